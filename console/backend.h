@@ -1,0 +1,29 @@
+// The seam between the console and what shows it: the real terminal, or the
+// memory console that the tests script.
+#pragma once
+
+#include <cstdint>
+
+namespace con {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Shows the text buffer and places and shapes the cursor (1-based place).
+  virtual void present(const std::uint8_t* cells, int cursorColumn, int cursorRow,
+                       int cursorShape) = 0;
+  // The next key as a key code: 1-255 for an ordinary key, 0 minus the scan
+  // code for an extended key, 0 when none is waiting. Never blocks.
+  virtual std::int16_t pollKey() = 0;
+  // Blocks until pollKey has a key to give.
+  virtual void waitKey() = 0;
+};
+
+// Makes the backend the console's, and starts the console afresh: a blank
+// buffer in light grey on black, the cursor at (1, 1) in the normal shape,
+// that attribute current. Null installs nothing (every output is kept in
+// the buffer only, and no key ever waits).
+void installBackend(Backend* backend);
+Backend* installedBackend();
+
+}  // namespace con

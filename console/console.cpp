@@ -1,0 +1,234 @@
+// The console's state and services over the shared text buffer; the
+// installed backend only shows the buffer and delivers keys.
+#include "console/console.h"
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "console/backend.h"
+
+namespace con {
+
+std::uint8_t TextBuffer[kBufferBytes];
+
+namespace {
+
+constexpr std::uint8_t kStartAttribute = 0x07;  // light grey on black
+
+struct ConsoleState {
+  Backend* backend = nullptr;
+  int column = 1;                        // cursor, 1-based
+  int row = 1;
+  int shape = kNormalCursor;
+  std::uint8_t attribute = kStartAttribute;
+  std::uint8_t startAttribute = kStartAttribute;  // what normvideo returns to
+  std::int16_t lookahead = 0;            // a key that kbhit took from the backend
+  int pendingScanCode = 0;               // second half of an extended key for getch
+};
+
+ConsoleState state;
+
+std::uint8_t* cellAt(int column, int row) {
+  return &TextBuffer[(row - 1) * kColumns * 2 + (column - 1) * 2];
+}
+
+void fillCells(int column, int row, int count, std::uint8_t attribute) {
+  std::uint8_t* cell = cellAt(column, row);
+  for (int i = 0; i < count; ++i) {
+    cell[i * 2] = ' ';
+    cell[i * 2 + 1] = attribute;
+  }
+}
+
+// Moves the rows up by one and blanks the last, as a console does when
+// output runs past its bottom row.
+void scrollUp() {
+  std::memmove(TextBuffer, TextBuffer + kColumns * 2, kBufferBytes - kColumns * 2);
+  fillCells(1, kRows, kColumns, state.attribute);
+}
+
+void newLine() {
+  state.column = 1;
+  if (state.row < kRows) {
+    ++state.row;
+  } else {
+    scrollUp();
+  }
+}
+
+// Writes text at the cursor: '\n' and '\r' move it, every other byte is
+// stored as a character. keepColours leaves the cells' colour bytes alone.
+void writeAtCursor(const char* text, bool keepColours) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\n') {
+      newLine();
+      continue;
+    }
+    if (*p == '\r') {
+      state.column = 1;
+      continue;
+    }
+    std::uint8_t* cell = cellAt(state.column, state.row);
+    cell[0] = static_cast<std::uint8_t>(*p);
+    if (!keepColours) cell[1] = state.attribute;
+    if (++state.column > kColumns) newLine();
+  }
+}
+
+int formatAtCursor(bool keepColours, const char* format, va_list args) {
+  char text[1024];
+  int length = std::vsnprintf(text, sizeof text, format, args);
+  if (length < 0) return length;
+  writeAtCursor(text, keepColours);
+  return length < static_cast<int>(sizeof text) ? length : static_cast<int>(sizeof text) - 1;
+}
+
+bool insideScreen(int left, int top, int right, int bottom) {
+  return left >= 1 && top >= 1 && right <= kColumns && bottom <= kRows && left <= right &&
+         top <= bottom;
+}
+
+void present() {
+  if (state.backend != nullptr) {
+    state.backend->present(TextBuffer, state.column, state.row, state.shape);
+  }
+}
+
+}  // namespace
+
+void installBackend(Backend* backend) {
+  state = ConsoleState{};
+  state.backend = backend;
+  fillCells(1, 1, kColumns * kRows, kStartAttribute);
+}
+
+Backend* installedBackend() { return state.backend; }
+
+void clrscr() {
+  fillCells(1, 1, kColumns * kRows, state.attribute);
+  state.column = 1;
+  state.row = 1;
+}
+
+void gotoxy(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  state.column = column;
+  state.row = row;
+}
+
+void textcolor(int colour) {
+  state.attribute = static_cast<std::uint8_t>((state.attribute & 0x70) | (colour & 0x8F));
+}
+
+void textbackground(int colour) {
+  state.attribute = static_cast<std::uint8_t>((state.attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void clreol() { fillCells(state.column, state.row, kColumns - state.column + 1, state.attribute); }
+
+void normvideo() { state.attribute = state.startAttribute; }
+
+int cprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int length = formatAtCursor(false, format, args);
+  va_end(args);
+  return length;
+}
+
+int printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int length = formatAtCursor(true, format, args);
+  va_end(args);
+  return length;
+}
+
+void _setcursortype(int shape) { state.shape = shape; }
+
+int gettext(int left, int top, int right, int bottom, void* destination) {
+  if (!insideScreen(left, top, right, bottom)) return 0;
+  auto* out = static_cast<std::uint8_t*>(destination);
+  const int rowBytes = (right - left + 1) * 2;
+  for (int row = top; row <= bottom; ++row, out += rowBytes) {
+    std::memcpy(out, cellAt(left, row), rowBytes);
+  }
+  return 1;
+}
+
+int puttext(int left, int top, int right, int bottom, const void* source) {
+  if (!insideScreen(left, top, right, bottom)) return 0;
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  const int rowBytes = (right - left + 1) * 2;
+  for (int row = top; row <= bottom; ++row, in += rowBytes) {
+    std::memcpy(cellAt(left, row), in, rowBytes);
+  }
+  return 1;
+}
+
+int kbhit() {
+  if (state.pendingScanCode != 0 || state.lookahead != 0) return 1;
+  if (state.backend == nullptr) return 0;
+  state.lookahead = state.backend->pollKey();
+  return state.lookahead != 0 ? 1 : 0;
+}
+
+int getch() {
+  if (state.pendingScanCode != 0) {
+    int scanCode = state.pendingScanCode;
+    state.pendingScanCode = 0;
+    return scanCode;
+  }
+  while (kbhit() == 0) {
+    if (state.backend == nullptr) return 0;
+    waitForKey();
+  }
+  std::int16_t key = state.lookahead;
+  state.lookahead = 0;
+  if (key > 0) return key;
+  state.pendingScanCode = -key;
+  return 0;
+}
+
+void waitForKey() {
+  if (kbhit() != 0 || state.backend == nullptr) return;
+  present();
+  state.backend->waitKey();
+}
+
+void flush() { present(); }
+
+int wherex() { return state.column; }
+int wherey() { return state.row; }
+int cursorShape() { return state.shape; }
+std::uint8_t currentAttribute() { return state.attribute; }
+
+namespace {
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+  return set;
+}
+
+}  // namespace
+
+CriticalSection::CriticalSection() : held_(false) {
+  sigset_t set = endingSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
+  // Only the outermost section lets the signals through again.
+  held_ = sigismember(&before, SIGINT) == 0;
+}
+
+CriticalSection::~CriticalSection() {
+  if (!held_) return;
+  sigset_t set = endingSignals();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace con

@@ -1,0 +1,72 @@
+// The text console: one 80 x 25 colour text buffer, a cursor, a current
+// attribute and the keyboard. Positions here count from 1 (column 1-80,
+// row 1-25); the text buffer and the toolkit count cells from 0.
+//
+// What is written into the buffer is shown by the installed backend (the
+// real terminal or the memory console of the tests) before every wait for a
+// key and on flush().
+#pragma once
+
+#include <cstdint>
+
+namespace con {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kBufferBytes = kColumns * kRows * 2;
+
+// Cursor shapes for _setcursortype.
+constexpr int kNoCursor = 0;
+constexpr int kSolidCursor = 1;
+constexpr int kNormalCursor = 2;
+
+// The shared text buffer: 25 rows of 80 cells, each the character byte and
+// then its colour byte; cell (x, y) is at y * 160 + x * 2.
+extern std::uint8_t TextBuffer[kBufferBytes];
+
+void clrscr();
+void gotoxy(int column, int row);
+void textcolor(int colour);
+void textbackground(int colour);
+void clreol();
+void normvideo();
+// Formatted text at the cursor in the current attribute; the cursor advances.
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Standard output on the console: text at the cursor that keeps the colour
+// bytes of the cells it covers.
+int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void _setcursortype(int shape);
+// Copy the inclusive rectangle to or from a buffer of width * height * 2
+// bytes; a rectangle not inside the screen copies nothing and gives 0.
+int gettext(int left, int top, int right, int bottom, void* destination);
+int puttext(int left, int top, int right, int bottom, const void* source);
+// Non-zero while a keystroke waits; neither waits nor takes it.
+int kbhit();
+// The next keystroke, waiting for one; an extended key gives 0 and then its
+// scan code on the next call.
+int getch();
+
+// Blocks, using no processor time, until a keystroke waits.
+void waitForKey();
+// Puts everything written so far on the display now.
+void flush();
+
+int wherex();
+int wherey();
+int cursorShape();
+std::uint8_t currentAttribute();
+
+// Holds off the signals that end the program for as long as it lives, so a
+// file being written is never left half done; they are acted on at its end.
+class CriticalSection {
+ public:
+  CriticalSection();
+  ~CriticalSection();
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+
+ private:
+  bool held_;  // whether this section blocked the signals itself
+};
+
+}  // namespace con

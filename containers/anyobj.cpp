@@ -1,0 +1,3 @@
+#include "containers/anyobj.h"
+
+ANYOBJECT::~ANYOBJECT() = default;

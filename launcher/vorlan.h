@@ -1,0 +1,44 @@
+// The launcher: the launch request record, the remembered settings, and the
+// steps of one run from the first form to the batch file.
+#pragma once
+
+#include <cstdint>
+
+// The launch request record that the forms and the scan fill in.
+struct WadStuff {
+  // [0] the WAD file, [1]-[3] the add-ons; [0] is null only after the first
+  // form was cancelled, the others are never null.
+  char* wadNames[4];
+  char* episode;  // digit text the second form edits in place (>= 3 bytes)
+  char* level;
+  std::int16_t comPort;     // COM port of the serial setup program
+  std::int16_t deathMatch;  // non-zero requests deathmatch
+  std::int16_t skill;       // skill level
+  std::int16_t useIpx;      // non-zero: IPX network; 0: serial link
+  std::int16_t ipxPlayers;  // players on the IPX network
+};
+
+// The five settings remembered in the settings file, in its order.
+struct ConfigSave {
+  std::int16_t comPort;
+  std::int16_t deathMatch;
+  std::int16_t skill;
+  std::int16_t useIpx;
+  std::int16_t ipxPlayers;
+};
+
+// The settings of a run without a usable settings file.
+constexpr ConfigSave kDefaultConfig{2, 0, 1, 0, 2};
+
+// The settings file's name, in the current directory.
+extern const char* PConfigName;
+
+std::int16_t LoadConfiguration(ConfigSave& config);
+std::int16_t SaveConfiguration(ConfigSave config);
+std::int16_t SearchLevel(WadStuff& wad);
+std::int16_t GetWadName(WadStuff& wad);
+std::int16_t GetRestOfParameters(WadStuff& wad);
+void cleanUp(WadStuff& wad);
+
+// One whole run on the installed console; gives the exit code.
+int RunLauncher(int argc, char* argv[]);
