@@ -1,5 +1,6 @@
 #include "containers/tw_cont.h"
 
+#include <limits>
 #include <new>
 
 TWOWAYLL::TWOWAYLL() : num(0), current(nullptr) {}
@@ -59,6 +60,9 @@ DYNSTRUCT* TWOWAYLL::insertdynstruct(ANYOBJECT* obj, DYNSTRUCT* at, std::int16_t
 }
 
 DYNSTRUCT* TWOWAYLL::insertitem(ANYOBJECT* obj, std::int16_t before) {
+  // The count is 16 bits wide: a list that holds as many nodes as it can
+  // count takes no more, as if no node could be had.
+  if (num == std::numeric_limits<std::int16_t>::max()) return nullptr;
   DYNSTRUCT* node = insertdynstruct(obj, current, before);
   if (node != nullptr) {
     current = node;

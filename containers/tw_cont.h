@@ -29,9 +29,11 @@ class TWOWAYLL : public ANYOBJECT {
   // takes its place (the next, else the previous), or null.
   virtual DYNSTRUCT* removedynstruct(DYNSTRUCT* node);
   // Links a new node for obj after (before == 0) or before at; null when no
-  // node could be had, and then no link changed.
+  // node could be had, and then no link changed (though a placement before a
+  // node with both neighbours has already moved the current node up one).
   virtual DYNSTRUCT* insertdynstruct(ANYOBJECT* obj, DYNSTRUCT* at, std::int16_t before);
-  // Inserts beside the current node and makes the new node current.
+  // Inserts beside the current node and makes the new node current; null
+  // when no node could be had or the list already holds 32767 nodes.
   virtual DYNSTRUCT* insertitem(ANYOBJECT* obj, std::int16_t before);
   // Removes node; its neighbour becomes current.
   virtual DYNSTRUCT* deleteitem(DYNSTRUCT* node);

@@ -7,8 +7,9 @@
 // The launch request record that the forms and the scan fill in.
 struct WadStuff {
   // [0] the WAD file, [1]-[3] the add-ons; [0] is null only after the first
-  // form was cancelled, the others are never null.
-  char* wadNames[4];
+  // form was cancelled, the others are never null. A name is the shared
+  // empty text, a command-line argument or a buffer the record owns.
+  const char* wadNames[4];
   char* episode;  // digit text the second form edits in place (>= 3 bytes)
   char* level;
   std::int16_t comPort;     // COM port of the serial setup program
@@ -16,6 +17,9 @@ struct WadStuff {
   std::int16_t skill;       // skill level
   std::int16_t useIpx;      // non-zero: IPX network; 0: serial link
   std::int16_t ipxPlayers;  // players on the IPX network
+  // Whether wadNames[k] is a buffer the record owns and must release.
+  // episode and level, when present, are always owned.
+  bool ownsName[4];
 };
 
 // The five settings remembered in the settings file, in its order.

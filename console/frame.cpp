@@ -1,0 +1,199 @@
+#include "console/frame.h"
+
+#include <cstring>
+
+#include "console/cp437.h"
+
+namespace con {
+
+namespace {
+
+// The ANSI colour number of each PC colour 0-7: red and blue swap places.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// DECSCUSR shapes: a blinking block for shape 1, a blinking underline for
+// the normal shape 2, as the PC's hardware cursor looks.
+int DecscusrFor(int shape) { return shape == kSolidCursor ? 1 : 3; }
+
+bool IsBlank(std::uint16_t cell) {
+  if (cell == 0xFFFF) return true;
+  auto character = static_cast<std::uint8_t>(cell >> 8);
+  auto colour = static_cast<std::uint8_t>(cell & 0xFF);
+  bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;
+  return blankGlyph && (colour & 0x70) == 0;
+}
+
+}  // namespace
+
+void FrameWriter::setSize(int columns, int rows) {
+  if (columns < 1) columns = 1;
+  if (rows < 1) rows = 1;
+  if (columns == columns_ && rows == rows_) return;
+  columns_ = columns;
+  rows_ = rows;
+  valid_ = false;
+}
+
+// The cells the terminal can show without wrapping or scrolling: inside its
+// size, and never its bottom-right cell.
+bool FrameWriter::visible(int column, int row) const {
+  if (column >= columns_ || row >= rows_) return false;
+  return !(column == columns_ - 1 && row == rows_ - 1);
+}
+
+std::string_view FrameWriter::frame(const std::uint8_t* cells, int cursorColumn, int cursorRow,
+                                    int cursorShape) {
+  length_ = 0;
+  if (!valid_) clearTerminal();
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const std::uint8_t* cell = cells + (row * kColumns + column) * 2;
+      if (visible(column, row)) drawCell(column, row, cell[0], cell[1]);
+    }
+  }
+  finishCursor(cursorColumn, cursorRow, cursorShape);
+  everDrawn_ = true;
+  return std::string_view(out_, length_);
+}
+
+// Colours back to the terminal's own, then the whole screen blank: cells
+// outside the 80 x 25 buffer show nothing left over.
+void FrameWriter::clearTerminal() {
+  append("\x1b[0m\x1b[H\x1b[2J");
+  for (std::uint16_t& cell : shown_) cell = kUnknown;
+  column_ = 0;
+  row_ = 0;
+  colour_ = -1;
+  valid_ = true;
+}
+
+void FrameWriter::drawCell(int column, int row, std::uint8_t character, std::uint8_t colour) {
+  auto look = static_cast<std::uint16_t>(character << 8 | colour);
+  std::uint16_t& shown = shown_[row * kColumns + column];
+  if (shown == look) return;
+  placeCursor(column, row);
+  setColour(colour);
+  append(kCp437Glyphs[character]);
+  shown = look;
+  // At the last column the terminal waits to wrap; place the cursor anew.
+  column_ = column + 1 < columns_ ? column + 1 : -1;
+}
+
+void FrameWriter::placeCursor(int column, int row) {
+  if (column == column_ && row == row_) return;
+  append("\x1b[");
+  appendNumber(row + 1);
+  append(";");
+  appendNumber(column + 1);
+  append("H");
+  column_ = column;
+  row_ = row;
+}
+
+// One SGR that sets every part of the colour byte: foreground, background
+// and blink (bit 7).
+void FrameWriter::setColour(std::uint8_t colour) {
+  if (colour == colour_) return;
+  int foreground = colour & 0x0F;
+  int background = (colour >> 4) & 0x07;
+  bool bright = foreground >= 8;
+  append("\x1b[0");
+  if (traits_.colours >= 16) {
+    append(";");
+    appendNumber((bright ? 90 : 30) + kAnsiOfPc[foreground & 7]);
+    append(";");
+    appendNumber(40 + kAnsiOfPc[background]);
+  } else if (traits_.colours >= 8) {
+    if (bright) append(";1");
+    append(";");
+    appendNumber(30 + kAnsiOfPc[foreground & 7]);
+    append(";");
+    appendNumber(40 + kAnsiOfPc[background]);
+  } else if (bright) {
+    append(";1");
+  }
+  if ((colour & 0x80) != 0) append(";5");
+  append("m");
+  colour_ = colour;
+}
+
+void FrameWriter::finishCursor(int cursorColumn, int cursorRow, int cursorShape) {
+  int column = cursorColumn - 1;
+  int row = cursorRow - 1;
+  if (column < 0) column = 0;
+  if (row < 0) row = 0;
+  if (column >= columns_) column = columns_ - 1;
+  if (row >= rows_) row = rows_ - 1;
+  placeCursor(column, row);
+  if (cursorShape == kNoCursor) {
+    if (!cursorHidden_) append("\x1b[?25l");
+    cursorHidden_ = true;
+    return;
+  }
+  if (cursorHidden_) append("\x1b[?25h");
+  cursorHidden_ = false;
+  int wanted = DecscusrFor(cursorShape);
+  if (!traits_.cursorStyle || wanted == shapeSent_) return;
+  append("\x1b[");
+  appendNumber(wanted);
+  append(" q");
+  shapeSent_ = wanted;
+}
+
+int FrameWriter::lastShownRow() const {
+  for (int row = (rows_ < kRows ? rows_ : kRows) - 1; row >= 0; --row) {
+    for (int column = 0; column < kColumns; ++column) {
+      if (!IsBlank(shown_[row * kColumns + column])) return row;
+    }
+  }
+  return -1;
+}
+
+std::string_view FrameWriter::restoreSequence() {
+  // Only built here, not sent yet: what the terminal shows stays as known.
+  const int column = column_, row = row_, colour = colour_;
+  length_ = 0;
+  append("\x1b[0m");
+  if (shapeSent_ >= 0) append("\x1b[0 q");  // the shape the user set for the terminal
+  append("\x1b[?25h");
+  if (everDrawn_) {
+    int line = valid_ ? lastShownRow() + 1 : rows_;
+    if (line < rows_) {
+      placeCursor(0, line);
+    } else {
+      // The last row is in use: move on to a fresh line below it.
+      placeCursor(0, rows_ - 1);
+      append("\r\n");
+    }
+  }
+  column_ = column;
+  row_ = row;
+  colour_ = colour;
+  return std::string_view(out_, length_);
+}
+
+void FrameWriter::forgetTerminal() {
+  valid_ = false;
+  shapeSent_ = -1;
+  cursorHidden_ = false;
+}
+
+void FrameWriter::append(std::string_view text) {
+  if (text.size() > kCapacity - length_) return;  // cannot happen: a frame fits
+  std::memcpy(out_ + length_, text.data(), text.size());
+  length_ += text.size();
+}
+
+void FrameWriter::appendNumber(int number) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0 && count < 11);
+  char text[12];
+  for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+  append(std::string_view(text, static_cast<std::size_t>(count)));
+}
+
+}  // namespace con

@@ -1,0 +1,78 @@
+// Builds the bytes that bring a terminal from what it shows to the text
+// buffer: only the cells that changed, each as its code page 437 glyph in
+// UTF-8 with the colours of its colour byte, then the cursor's place and
+// shape. The result is one block for one write(). No byte of the buffer is
+// ever sent as a control code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace con {
+
+// What the terminal description says the terminal can do.
+struct TerminalTraits {
+  int colours = 8;           // 16 or more: bright colours of their own; 8: bright shown bold
+  bool cursorStyle = false;  // the terminal takes DECSCUSR (CSI n SP q)
+};
+
+class FrameWriter {
+ public:
+  // Room for a whole screen of the longest cells; a frame never needs more.
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
+  explicit FrameWriter(const TerminalTraits& traits) : traits_(traits) {}
+
+  // The terminal's size; a change makes the next frame redraw everything.
+  void setSize(int columns, int rows);
+  // The terminal may no longer show what was sent (resize, resume after a
+  // suspend): the next frame clears it and sends every cell.
+  void invalidate() { valid_ = false; }
+  // The terminal was given back to the user in between (a suspend): besides
+  // the cells, the cursor's shape and visibility are to be sent again.
+  void forgetTerminal();
+  bool drawn() const { return everDrawn_; }
+
+  // The update for the buffer of kBufferBytes bytes with the cursor at the
+  // 1-based place in the shape of _setcursortype; valid until the next call.
+  std::string_view frame(const std::uint8_t* cells, int cursorColumn, int cursorRow,
+                         int cursorShape);
+
+  // What leaves the terminal as the user had it: colours reset, the cursor
+  // visible in its own shape, at the start of the line after the last row
+  // that shows anything (the screen stays as it is). Building it changes
+  // nothing of what the writer knows of the terminal.
+  std::string_view restoreSequence();
+
+ private:
+  static constexpr std::uint16_t kUnknown = 0xFFFF;  // a cell whose look on the terminal we do not know
+
+  bool visible(int column, int row) const;
+  void clearTerminal();
+  void drawCell(int column, int row, std::uint8_t character, std::uint8_t colour);
+  void placeCursor(int column, int row);  // 0-based
+  void setColour(std::uint8_t colour);
+  void finishCursor(int cursorColumn, int cursorRow, int cursorShape);
+  int lastShownRow() const;
+  void append(std::string_view text);
+  void appendNumber(int number);
+
+  TerminalTraits traits_;
+  int columns_ = kColumns;           // the terminal's size
+  int rows_ = kRows;
+  bool valid_ = false;               // shown_ matches the terminal
+  bool everDrawn_ = false;           // a frame was sent since the start
+  std::uint16_t shown_[kColumns * kRows];  // character << 8 | colour of each cell as shown
+  int column_ = -1;                  // the terminal's cursor, 0-based; -1 when not known
+  int row_ = -1;
+  int colour_ = -1;                  // the colour byte the terminal draws in; -1 when not known
+  int shapeSent_ = -1;               // the DECSCUSR shape last sent; -1 for the user's own
+  bool cursorHidden_ = false;        // the cursor was hidden for shape 0
+  char out_[kCapacity];              // the bytes being built
+  std::size_t length_ = 0;
+};
+
+}  // namespace con

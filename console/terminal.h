@@ -1,0 +1,71 @@
+// The terminal backend: shows the text buffer on the terminal the program
+// runs in and reads its keys. The terminal is put in a raw mode for as long
+// as it is open and restored on every way out, signals included; the last
+// screen stays visible afterwards, with the shell's prompt below it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "console/backend.h"
+#include "console/frame.h"
+#include "console/keydecoder.h"
+
+namespace con {
+
+class TerminalConsole : public Backend {
+ public:
+  // How long the terminal may stay silent after an ESC before it counts as
+  // the Esc key rather than the start of a key's sequence.
+  static constexpr int kEscDelayMs = 40;
+
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Takes over the terminal. False, with a one-line reason and nothing
+  // drawn, when standard input or output is not a terminal or the terminal
+  // has no usable description.
+  bool open(std::string& error);
+  // Shows what was written last, restores the terminal and leaves the last
+  // screen on it. The console no longer uses this backend afterwards.
+  void close();
+
+  void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
+  std::int16_t pollKey() override;
+  void waitKey() override;
+
+ private:
+  static constexpr int kQueueSize = 256;  // keys read ahead; more are dropped
+
+  // Brings what the terminal shows up to date with the last present().
+  void draw();
+  // Acts on a resize or a resume since the last look.
+  void serviceSignals();
+  void readTerminalSize();
+  // Reads what the terminal sent, waiting at most timeoutMs (-1: no limit).
+  void readInput(int timeoutMs);
+  void decode(const std::uint8_t* bytes, int count);
+  void expireEscape();
+  int escapeTimeLeftMs() const;
+  void queueKeys(const DecodedKeys& keys);
+  void saveRestoreSequence();
+
+  bool open_ = false;
+  TerminalTraits traits_;
+  FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
+  KeyDecoder decoder_;
+  std::int16_t queue_[kQueueSize];    // decoded keys not yet taken, a ring
+  int queueHead_ = 0;
+  int queueCount_ = 0;
+  timespec lastByte_{};               // when the terminal last sent a byte
+  bool inputClosed_ = false;          // the terminal's input ended: every key is Esc
+  const std::uint8_t* cells_ = nullptr;  // what present() was last given
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  int cursorShape_ = kNormalCursor;
+};
+
+}  // namespace con

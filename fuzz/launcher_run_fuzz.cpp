@@ -1,0 +1,198 @@
+// A whole launcher run on the memory console with an arbitrary key script,
+// settings file, WAD file and command line. The run ends (a script that runs
+// dry hands out Esc), its exit code is 0, 1 or 2, a cancelled run writes
+// neither file, and an accepted one leaves a 10-byte settings file and a
+// batch file of one line whose pieces are those of the saved settings,
+// episode, level and four names, each piece ending in one blank.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory.h"
+#include "launcher/vorlan.h"
+
+namespace {
+
+constexpr const char* kWadName = "w.wad";
+constexpr const char* kBatchName = "LoadWad.bat";
+constexpr std::size_t kLongestName = 50;
+constexpr std::size_t kLongestDigitText = 2;
+
+// Keys that a script byte below 18 stands for; 16 brings in a raw 16-bit
+// code, 17 types the name of the WAD file, and any other byte is typed.
+constexpr std::int16_t kNamedKeys[16] = {8, 9, 13, 27, -15, -71, -72, -75, -77, -79, -80, -82,
+                                         -83, -81, 13, 9};
+constexpr std::uint8_t kRawKey = 16;
+constexpr std::uint8_t kWadNameKeys = 17;
+
+[[noreturn]] void fail(const char* what, int code, const std::string& detail) {
+  std::fprintf(stderr, "launcher run: %s (exit code %d)\n  %s\n", what, code, detail.c_str());
+  std::abort();
+}
+
+bool readFile(const char* name, std::string& content) {
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return false;
+  content.clear();
+  char block[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) content.append(block, got);
+  std::fclose(file);
+  return true;
+}
+
+void writeFile(const char* name, const std::string& content) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) std::abort();
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+}
+
+bool isRegularFile(const std::string& name) {
+  struct stat info {};
+  return !name.empty() && name.find('\0') == std::string::npos && stat(name.c_str(), &info) == 0 &&
+         S_ISREG(info.st_mode);
+}
+
+std::int16_t settingAt(const std::string& file, int index) {
+  const auto low = static_cast<std::uint8_t>(file[index * 2]);
+  const auto high = static_cast<std::uint8_t>(file[index * 2 + 1]);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
+}
+
+// The pieces before the episode, from the settings the run saved.
+std::string leadingPieces(const std::string& settings) {
+  const std::int16_t comPort = settingAt(settings, 0);
+  const std::int16_t deathMatch = settingAt(settings, 1);
+  const std::int16_t skill = settingAt(settings, 2);
+  const std::int16_t useIpx = settingAt(settings, 3);
+  const std::int16_t ipxPlayers = settingAt(settings, 4);
+  char text[96];
+  int length = useIpx != 0 ? std::snprintf(text, sizeof text, "IPXsetup -NODES %d ", ipxPlayers)
+                           : std::snprintf(text, sizeof text, "SERsetup -COM%d ", comPort);
+  length += std::snprintf(text + length, sizeof text - length, "-SKILL %d ", skill);
+  if (deathMatch != 0) length += std::snprintf(text + length, sizeof text - length, "-DEATHMATCH ");
+  std::snprintf(text + length, sizeof text - length, "-WARP ");
+  return text;
+}
+
+// Whether `names` is `count` names of at most 50 characters, each followed
+// by one blank, the first (when `first`) naming a file that can be read.
+bool splitsIntoNames(const std::string& names, std::size_t from, int count, bool first) {
+  if (count == 0) return from == names.size();
+  for (std::size_t length = 0; length <= kLongestName && from + length < names.size(); ++length) {
+    if (names[from + length] != ' ') continue;
+    if (first && !isRegularFile(names.substr(from, length))) continue;
+    if (splitsIntoNames(names, from + length + 1, count - 1, false)) return true;
+  }
+  return false;
+}
+
+// Episode and level (at most two characters each), then the WAD names.
+bool followsWarp(const std::string& rest) {
+  static const std::string kFile = " -FILE ";
+  for (std::size_t episode = 0; episode <= kLongestDigitText; ++episode) {
+    if (episode >= rest.size() || rest[episode] != ' ') continue;
+    for (std::size_t level = 0; level <= kLongestDigitText; ++level) {
+      const std::size_t afterLevel = episode + 1 + level;
+      if (rest.compare(afterLevel, kFile.size(), kFile) != 0) continue;
+      if (splitsIntoNames(rest, afterLevel + kFile.size(), 4, true)) return true;
+    }
+  }
+  return false;
+}
+
+void pushScript(con::MemoryConsole& console, const std::string& script) {
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(script[i]);
+    if (byte == kRawKey && i + 2 < script.size()) {
+      console.pushKey(static_cast<std::int16_t>(static_cast<std::uint8_t>(script[i + 1]) |
+                                                static_cast<std::uint8_t>(script[i + 2]) << 8));
+      i += 2;
+    } else if (byte == kWadNameKeys) {
+      console.pushText(kWadName);
+    } else {
+      console.pushKey(byte < kRawKey ? kNamedKeys[byte] : byte);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Each fuzzing process runs in a folder of its own, where the launcher
+  // writes its two files.
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = std::string(base != nullptr ? base : "/tmp") + "/vorlan-fuzz-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) {
+    std::perror("launcher_run_fuzz: a scratch folder");
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  std::remove(kBatchName);
+  std::remove(PConfigName);
+  std::remove(kWadName);
+
+  const bool hasSettings = input.ConsumeBool();
+  const std::string settingsBefore = input.ConsumeRandomLengthString(16);
+  if (hasSettings) writeFile(PConfigName, settingsBefore);
+  if (input.ConsumeBool()) writeFile(kWadName, input.ConsumeRandomLengthString(512));
+
+  std::vector<std::string> arguments{"vorlan"};
+  const int names = input.ConsumeIntegralInRange(0, 5);
+  for (int i = 0; i < names; ++i) {
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+      case 0: arguments.emplace_back(kWadName); break;
+      case 1: arguments.emplace_back(""); break;
+      case 2: arguments.emplace_back("missing.wad"); break;
+      default: arguments.push_back(input.ConsumeRandomLengthString(64).c_str()); break;
+    }
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  con::MemoryConsole console;
+  console.setDryHandler([] {});
+  pushScript(console, input.ConsumeRemainingBytesAsString());
+  con::installBackend(&console);
+  const int code = RunLauncher(static_cast<int>(arguments.size()), argv.data());
+  con::installBackend(nullptr);
+
+  std::string settings;
+  const bool settingsNow = readFile(PConfigName, settings);
+  std::string batch;
+  const bool batchWritten = readFile(kBatchName, batch);
+  if (std::getenv("VORLAN_FUZZ_VERBOSE") != nullptr) {
+    std::fprintf(stderr, "exit code %d, batch file %s\"%s\"\n", code, batchWritten ? "" : "none ",
+                 batch.c_str());
+  }
+  if (code != 0 && code != 1 && code != 2) fail("an exit code other than 0, 1 or 2", code, "");
+  if (code == 1) {
+    if (batchWritten) fail("a cancelled run wrote the batch file", code, batch);
+    if (settingsNow != hasSettings || (hasSettings && settings != settingsBefore))
+      fail("a cancelled run changed the settings file", code, settings);
+    return 0;
+  }
+  if (!settingsNow || settings.size() != 10) fail("the saved settings are not 10 bytes", code, settings);
+  if (code == 2) return 0;
+  if (!batchWritten) fail("an accepted run wrote no batch file", code, "");
+  const std::string lead = leadingPieces(settings);
+  if (batch.compare(0, lead.size(), lead) != 0)
+    fail("the batch line does not begin with the saved settings", code, batch);
+  if (!followsWarp(batch.substr(lead.size())))
+    fail("the batch line's episode, level and names are not in their pieces", code, batch);
+  return 0;
+}

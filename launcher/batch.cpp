@@ -1,0 +1,70 @@
+#include "launcher/batch.h"
+
+#include <cstring>
+
+bool IsSafeWadName(const char* name) {
+  for (const char* p = name; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte < 32 || byte == 127) return false;
+    if (std::strchr("|<>", byte) != nullptr) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Counts what goes into the stream and remembers whether any write failed.
+struct LineWriter {
+  std::FILE* stream;
+  long written = 0;
+  bool failed = false;
+
+  void format(const char* format, int value) {
+    const int count = std::fprintf(stream, format, value);
+    if (count < 0) {
+      failed = true;
+      return;
+    }
+    written += count;
+  }
+
+  void byte(char character) {
+    if (std::fputc(character, stream) == EOF) {
+      failed = true;
+      return;
+    }
+    ++written;
+  }
+
+  // A text of the line with its '%' doubled, then one blank.
+  void text(const char* value) {
+    for (const char* p = value; *p != '\0'; ++p) {
+      if (*p == '%') byte('%');
+      byte(*p);
+    }
+    byte(' ');
+  }
+
+  void plain(const char* value) {
+    for (const char* p = value; *p != '\0'; ++p) byte(*p);
+  }
+};
+
+}  // namespace
+
+long WriteBatchLine(std::FILE* stream, const WadStuff& wad) {
+  LineWriter line{stream};
+  if (wad.useIpx != 0) {
+    line.format("IPXsetup -NODES %d ", wad.ipxPlayers);
+  } else {
+    line.format("SERsetup -COM%d ", wad.comPort);
+  }
+  line.format("-SKILL %d ", wad.skill);
+  if (wad.deathMatch != 0) line.plain("-DEATHMATCH ");
+  line.plain("-WARP ");
+  line.text(wad.episode);
+  line.text(wad.level);
+  line.plain("-FILE ");
+  for (const char* name : wad.wadNames) line.text(name);
+  return line.failed ? -1 : line.written;
+}

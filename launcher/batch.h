@@ -1,0 +1,20 @@
+// The batch file "LoadWad.bat": one unterminated line that runs the game's
+// serial or IPX setup program with the settings, episode, level and names.
+#pragma once
+
+#include <cstdio>
+
+#include "launcher/vorlan.h"
+
+constexpr const char* kBatchFileName = "LoadWad.bat";
+// The longest batch line that DOS reads whole.
+constexpr long kDosLineLimit = 127;
+
+// Whether a WAD name can stand in the batch line without changing what it
+// does: no control character (1-31, 127) and no redirection (| < >).
+bool IsSafeWadName(const char* name);
+
+// Writes the batch line to the stream. A '%' in a text is written as "%%",
+// so DOS hands the setup program the text unchanged. Gives the number of
+// characters written, or -1 when a write failed.
+long WriteBatchLine(std::FILE* stream, const WadStuff& wad);

@@ -1,0 +1,106 @@
+// The two parameter forms: the WAD names, then episode, level and the five
+// launch settings.
+#include "launcher/forms.h"
+
+#include <cstring>
+#include <new>
+
+#include "launcher/batch.h"
+#include "launcher/message.h"
+#include "launcher/record.h"
+#include "launcher/vorlan.h"
+#include "toolkit/screen.h"
+
+namespace {
+
+// Colour pairs (foreground, background) of the two forms.
+constexpr std::uint8_t kHeadingFg = 15, kHeadingBg = 2;
+constexpr std::uint8_t kPromptFg = 15, kPromptBg = 1;
+constexpr std::uint8_t kFieldFg = 15, kFieldBg = 4;
+
+constexpr std::int16_t kNameColumn = 35;
+constexpr std::int16_t kNameWidth = 40;
+constexpr std::int16_t kNameLength = static_cast<std::int16_t>(kNameBufferBytes - 1);
+
+constexpr std::int16_t kValueColumn = 35;
+constexpr std::int16_t kValueWidth = 5;
+constexpr std::int16_t kValueLength = 2;
+
+constexpr const char* kNamePrompts[4] = {"Enter Wad File Name", "Enter Wad Additon 1",
+                                         "Enter Wad Additon 2", "Enter Wad Additon 3"};
+
+void releaseBuffers(char* (&buffers)[4]) {
+  for (char*& buffer : buffers) {
+    delete[] buffer;
+    buffer = nullptr;
+  }
+}
+
+// A copy of each of the record's names in a buffer of its own, cut to the
+// 50 characters a name field holds; false when a buffer cannot be had.
+bool copyNames(const WadStuff& wad, char* (&buffers)[4]) {
+  for (int k = 0; k < 4; ++k) {
+    buffers[k] = new (std::nothrow) char[kNameBufferBytes];
+    if (buffers[k] == nullptr) {
+      releaseBuffers(buffers);
+      return false;
+    }
+    buffers[k][0] = '\0';
+    if (wad.wadNames[k] != nullptr) std::strncat(buffers[k], wad.wadNames[k], kNameLength);
+  }
+  return true;
+}
+
+void addNameForm(Screen& form, char* (&buffers)[4]) {
+  form.addTitle("Vorlan V1.0", 27, 2, kHeadingFg, kHeadingBg);
+  form.addTitle("Written By Merrowick", 28, 3, kHeadingFg, kHeadingBg);
+  for (int k = 0; k < 4; ++k) {
+    const auto row = static_cast<std::int16_t>(5 + k);
+    form.addField(buffers[k], kNameColumn, row, kNameWidth, kNameLength, kFieldFg, kFieldBg,
+                  FT_STRING, WadNameValidator);
+    form.addTitle(kNamePrompts[k], 0, row, kPromptFg, kPromptBg);
+  }
+}
+
+void addValueLine(Screen& form, const char* prompt, std::int16_t row, void* variable,
+                  FieldType type) {
+  form.addTitle(prompt, 0, row, kPromptFg, kPromptBg);
+  form.addField(variable, kValueColumn, row, kValueWidth, kValueLength, kFieldFg, kFieldBg, type,
+                nullptr);
+}
+
+}  // namespace
+
+std::int16_t WadNameValidator(char* text) {
+  if (IsSafeWadName(text)) return 0;
+  ShowMessage("Wad Names Can't Hold | < > Or Control Characters!");
+  return 1;
+}
+
+std::int16_t GetWadName(WadStuff& wad) {
+  Screen form;
+  char* buffers[4] = {};
+  if (!copyNames(wad, buffers)) return -1;
+  addNameForm(form, buffers);
+  form.show();
+  // A form that could not take its fields (no memory) counts as cancelled.
+  if (form.activate() != 13) {
+    releaseBuffers(buffers);
+    return -1;
+  }
+  for (int k = 0; k < 4; ++k) HandOverName(wad, k, buffers[k]);
+  return 0;
+}
+
+std::int16_t GetRestOfParameters(WadStuff& wad) {
+  Screen form;
+  addValueLine(form, "Current Episode              :", 10, wad.episode, FT_STRING);
+  addValueLine(form, "Current Level                :", 11, wad.level, FT_STRING);
+  addValueLine(form, "Enter 1 - 5 For Skill        :", 12, &wad.skill, FT_INT);
+  addValueLine(form, "Enter -1 For Death Match     :", 13, &wad.deathMatch, FT_INT);
+  addValueLine(form, "Enter Com Port               :", 15, &wad.comPort, FT_INT);
+  addValueLine(form, "Enter -1 For IPX, 0 For NULL :", 16, &wad.useIpx, FT_INT);
+  addValueLine(form, "Enter N.0 Players For IPX    :", 17, &wad.ipxPlayers, FT_INT);
+  form.show();
+  return form.activate();
+}

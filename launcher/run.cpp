@@ -1,0 +1,92 @@
+// One whole run: settings, the first form and the scan until a WAD file
+// opens, the second form, then the batch file and the saved settings.
+#include <cstdio>
+
+#include "console/console.h"
+#include "launcher/batch.h"
+#include "launcher/message.h"
+#include "launcher/record.h"
+#include "launcher/vorlan.h"
+
+namespace {
+
+// Exit codes.
+constexpr int kAccepted = 0;
+constexpr int kCancelled = 1;
+constexpr int kBatchNotWritten = 2;
+
+constexpr const char* kDefaultDigit = "1";
+
+// The first form and the scan, again while the WAD file cannot be opened.
+// False when the run ends here: the form was cancelled, or episode and
+// level cannot be had.
+bool AskForWadAndScan(WadStuff& wad) {
+  std::int16_t result = 0;
+  do {
+    if (GetWadName(wad) == -1) {
+      DropWadName(wad);
+      result = 0;
+    } else {
+      result = SearchLevel(wad);
+    }
+    if (result == -2) {
+      ShowMessage("Couldn't Find Level Code. Set To Defaults Of E 1 M 1.");
+      if (!SetDigitTexts(wad, kDefaultDigit, kDefaultDigit)) return false;
+    } else if (result == -1) {
+      ShowMessage("Couldn't Open %s File!", wad.wadNames[0]);
+    } else {
+      ClearMessage();
+    }
+  } while (result == -1 && wad.wadNames[0] != nullptr);
+  return wad.wadNames[0] != nullptr;
+}
+
+ConfigSave SettingsOf(const WadStuff& wad) {
+  return ConfigSave{wad.comPort, wad.deathMatch, wad.skill, wad.useIpx, wad.ipxPlayers};
+}
+
+// Writes "LoadWad.bat" and saves the settings, with the signals that end the
+// program held off so neither file is left half written. Gives the length of
+// the batch line, or -1 when the batch file could not be written whole.
+long WriteFiles(const WadStuff& wad) {
+  con::CriticalSection noInterruption;
+  std::FILE* batch = std::fopen(kBatchFileName, "w");
+  long length = -1;
+  if (batch != nullptr) length = WriteBatchLine(batch, wad);
+  SaveConfiguration(SettingsOf(wad));
+  if (batch != nullptr && std::fclose(batch) != 0) length = -1;
+  return length;
+}
+
+// What the end of an accepted run tells the user, and its exit code.
+int ReportBatchFile(long length) {
+  if (length < 0) {
+    ShowMessage("Couldn't Write %s File!", kBatchFileName);
+    return kBatchNotWritten;
+  }
+  if (length > kDosLineLimit) {
+    ShowMessage("%s Line Is %ld Characters: DOS Cuts It At %ld!", kBatchFileName, length,
+                kDosLineLimit);
+  }
+  return kAccepted;
+}
+
+}  // namespace
+
+int RunLauncher(int argc, char* argv[]) {
+  con::clrscr();
+  ConfigSave settings = kDefaultConfig;
+  LoadConfiguration(settings);
+  WadStuff wad = NewWadStuff(settings);
+  TakeArguments(wad, argc, argv);
+
+  // A second form that ends other than with Enter (it could not take its
+  // fields) is cancelled too, so no line is written that the user never saw.
+  if (!AskForWadAndScan(wad) || GetRestOfParameters(wad) != 13) {
+    cleanUp(wad);
+    return kCancelled;
+  }
+  const int code = ReportBatchFile(WriteFiles(wad));
+  cleanUp(wad);
+  return code;
+}

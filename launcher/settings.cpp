@@ -1,0 +1,82 @@
+// Loading and saving the five launch settings.
+#include "launcher/settings.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "launcher/files.h"
+
+const char* PConfigName = "Pelvorn.CFG";
+
+namespace {
+
+// Console row of the settings file's messages.
+constexpr int kMessageRow = 24;
+
+void putValue(std::int16_t value, std::uint8_t* at) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<std::uint8_t>(bits & 0xFF);
+  at[1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+std::int16_t getValue(const std::uint8_t* at) {
+  const auto bits = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+  return static_cast<std::int16_t>(bits);
+}
+
+// The message goes to the console's standard output at the left end of its
+// row, keeping the colours already there.
+void showMessage(const char* text) {
+  con::gotoxy(1, kMessageRow);
+  con::printf("%s", text);
+}
+
+}  // namespace
+
+void EncodeConfig(const ConfigSave& config, std::uint8_t (&bytes)[kConfigBytes]) {
+  putValue(config.comPort, &bytes[0]);
+  putValue(config.deathMatch, &bytes[2]);
+  putValue(config.skill, &bytes[4]);
+  putValue(config.useIpx, &bytes[6]);
+  putValue(config.ipxPlayers, &bytes[8]);
+}
+
+ConfigSave DecodeConfig(const std::uint8_t (&bytes)[kConfigBytes]) {
+  return ConfigSave{getValue(&bytes[0]), getValue(&bytes[2]), getValue(&bytes[4]),
+                    getValue(&bytes[6]), getValue(&bytes[8])};
+}
+
+std::int16_t LoadConfiguration(ConfigSave& config) {
+  std::FILE* file = OpenRegularFile(PConfigName, "rb");
+  if (file == nullptr) {
+    showMessage("Couldn't Load Config File !");
+    return -1;
+  }
+  // A short file replaces only the leading bytes: start from the record's
+  // own bytes and lay what was read over them.
+  std::uint8_t bytes[kConfigBytes];
+  EncodeConfig(config, bytes);
+  std::fread(bytes, 1, kConfigBytes, file);
+  std::fclose(file);
+  config = DecodeConfig(bytes);
+  return 0;
+}
+
+std::int16_t SaveConfiguration(ConfigSave config) {
+  std::FILE* file = std::fopen(PConfigName, "wb");
+  if (file == nullptr) {
+    showMessage("Couldn't Save Config File !");
+    return -1;
+  }
+  std::uint8_t bytes[kConfigBytes];
+  EncodeConfig(config, bytes);
+  const bool written = std::fwrite(bytes, 1, kConfigBytes, file) == kConfigBytes;
+  const bool closed = std::fclose(file) == 0;
+  // A file that opened but did not take its 10 bytes (a full disk) is not
+  // saved either; the user is told the same way.
+  if (!written || !closed) {
+    showMessage("Couldn't Save Config File !");
+    return -1;
+  }
+  return 0;
+}

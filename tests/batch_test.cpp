@@ -1,0 +1,138 @@
+// The batch line: its pieces, their order and blanks, '%' doubled, and the
+// names that the first form refuses.
+#include "launcher/batch.h"
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the second form leaves in the record.
+struct Request {
+  std::int16_t comPort, deathMatch, skill, useIpx, ipxPlayers;
+  const char* episode;
+  const char* level;
+  const char* name0;
+  const char* name1 = "";
+};
+
+// The record of a request; the episode and level texts live in `texts`.
+WadStuff Record(const Request& r, char (&texts)[2][4]) {
+  std::snprintf(texts[0], sizeof texts[0], "%s", r.episode);
+  std::snprintf(texts[1], sizeof texts[1], "%s", r.level);
+  WadStuff wad{};
+  wad.wadNames[0] = r.name0;
+  wad.wadNames[1] = r.name1;
+  wad.wadNames[2] = "";
+  wad.wadNames[3] = "";
+  wad.episode = texts[0];
+  wad.level = texts[1];
+  wad.comPort = r.comPort;
+  wad.deathMatch = r.deathMatch;
+  wad.skill = r.skill;
+  wad.useIpx = r.useIpx;
+  wad.ipxPlayers = r.ipxPlayers;
+  return wad;
+}
+
+// The line as it lands in a file, and the count WriteBatchLine gave.
+std::string LineOf(const WadStuff& wad, long& count) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return "<no tmpfile>";
+  count = WriteBatchLine(file, wad);
+  std::rewind(file);
+  std::string line;
+  int c;
+  while ((c = std::fgetc(file)) != EOF) line += static_cast<char>(c);
+  std::fclose(file);
+  return line;
+}
+
+struct LineCase {
+  const char* name;
+  Request request;
+  const char* line;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+const LineCase kLines[] = {
+    {"SerialExample", {2, 0, 1, 0, 2, "1", "1", "A.WAD"},
+     "SERsetup -COM2 -SKILL 1 -WARP 1 1 -FILE A.WAD    "},
+    {"IpxExample", {2, -1, 4, -1, 4, "2", "7", "A.WAD", "B.WAD"},
+     "IPXsetup -NODES 4 -SKILL 4 -DEATHMATCH -WARP 2 7 -FILE A.WAD B.WAD   "},
+    {"AnyNonZeroIsIpx", {3, 0, 2, 5, 8, "1", "1", "A.WAD"},
+     "IPXsetup -NODES 8 -SKILL 2 -WARP 1 1 -FILE A.WAD    "},
+    {"AnyNonZeroIsDeathmatch", {1, 1, 3, 0, 2, "1", "1", "A.WAD"},
+     "SERsetup -COM1 -SKILL 3 -DEATHMATCH -WARP 1 1 -FILE A.WAD    "},
+    {"NoBoundOnValues", {-1, 0, -9, 0, 99, "1", "1", "A.WAD"},
+     "SERsetup -COM-1 -SKILL -9 -WARP 1 1 -FILE A.WAD    "},
+    {"TwoDigitLevel", {2, 0, 1, 0, 2, "2", "12", "A.WAD"},
+     "SERsetup -COM2 -SKILL 1 -WARP 2 12 -FILE A.WAD    "},
+    {"EmptyWadName", {2, 0, 1, 0, 2, "1", "1", ""},
+     "SERsetup -COM2 -SKILL 1 -WARP 1 1 -FILE     "},
+    {"PercentIsDoubled", {2, 0, 1, 0, 2, "%", "1", "100%.WAD", "%PATH%"},
+     "SERsetup -COM2 -SKILL 1 -WARP %% 1 -FILE 100%%.WAD %%PATH%%   "},
+};
+
+class BatchLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(BatchLine, IsTheOneUnterminatedLine) {
+  char texts[2][4];
+  long count = 0;
+  const std::string line = LineOf(Record(GetParam().request, texts), count);
+  EXPECT_EQ(line, GetParam().line);
+  EXPECT_EQ(count, static_cast<long>(line.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BatchLine, ::testing::ValuesIn(kLines),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(BatchLineWrite, AStreamThatTakesNothingGivesMinusOne) {
+  std::FILE* readOnly = std::fopen("/dev/null", "r");
+  ASSERT_NE(readOnly, nullptr);
+  char texts[2][4];
+  EXPECT_EQ(WriteBatchLine(readOnly, Record({2, 0, 1, 0, 2, "1", "1", "A.WAD"}, texts)), -1);
+  std::fclose(readOnly);
+}
+
+struct NameCase {
+  const char* name;
+  const char* wadName;
+  bool safe;
+};
+
+void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
+
+const NameCase kNames[] = {
+    {"Plain", "DOOMISH.WAD", true},
+    {"Empty", "", true},
+    {"PathAndBlanks", "C:\\GAMES\\MY LEVEL.WAD", true},
+    {"Percent", "100%.WAD", true},
+    {"HighBytes", "\xE9T\xE9.WAD", true},
+    {"Pipe", "A.WAD|DEL", false},
+    {"Less", "<A.WAD", false},
+    {"Greater", "A.WAD>NUL", false},
+    {"Escape", "\x1B[2JA.WAD", false},
+    {"Tab", "A\tB.WAD", false},
+    {"LineEnd", "A.WAD\r\nDEL *.*", false},
+    {"UnitSeparator", "A\x1F.WAD", false},
+    {"Delete", "A\x7F.WAD", false},
+};
+
+class WadNameCheck : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(WadNameCheck, RefusesControlCharactersAndRedirection) {
+  EXPECT_EQ(IsSafeWadName(GetParam().wadName), GetParam().safe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WadNameCheck, ::testing::ValuesIn(kNames),
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace

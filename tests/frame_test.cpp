@@ -1,0 +1,361 @@
+#include "console/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace {
+
+// A small terminal that runs what the writer sends: cursor placement,
+// erase, SGR colours, DECSCUSR, cursor visibility and UTF-8 glyphs. Any
+// other control code or sequence, and any write that would wrap or scroll,
+// is a fault the test reports.
+class FakeTerminal {
+ public:
+  struct Cell {
+    std::string glyph = " ";
+    std::string sgr;  // the SGR parameters the glyph was drawn with
+  };
+
+  FakeTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  void run(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte == 0x1B) {
+        i = sequence(bytes, i);
+      } else if (byte == '\r') {
+        column_ = 0;
+        ++i;
+      } else if (byte == '\n') {
+        if (row_ == rows_ - 1) ++scrolls;
+        else ++row_;
+        ++i;
+      } else if (byte < 0x20 || byte == 0x7F) {
+        faults.push_back("control byte " + std::to_string(byte));
+        ++i;
+      } else {
+        std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        put(std::string(bytes.substr(i, length)));
+        i += length;
+      }
+    }
+  }
+
+  const Cell& at(int column, int row) const { return cells_[row * columns_ + column]; }
+  int column() const { return column_; }
+  int row() const { return row_; }
+
+  std::vector<std::string> faults;
+  int scrolls = 0;
+  int erases = 0;
+  int cursorStyle = -1;  // the last DECSCUSR number
+  bool cursorVisible = true;
+
+ private:
+  void put(const std::string& glyph) {
+    if (column_ >= columns_) {
+      faults.push_back("a glyph past the last column wraps");
+      return;
+    }
+    if (column_ == columns_ - 1 && row_ == rows_ - 1) faults.push_back("the bottom-right cell written");
+    cells_[row_ * columns_ + column_] = Cell{glyph, sgr_};
+    ++column_;
+  }
+
+  std::size_t sequence(std::string_view bytes, std::size_t start) {
+    if (start + 1 >= bytes.size() || bytes[start + 1] != '[') {
+      faults.push_back("an ESC that does not start a CSI");
+      return start + 1;
+    }
+    std::size_t end = start + 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (end >= bytes.size()) {
+      faults.push_back("an unfinished sequence");
+      return end;
+    }
+    std::string parameters(bytes.substr(start + 2, end - start - 2));
+    control(parameters, bytes[end]);
+    return end + 1;
+  }
+
+  void control(const std::string& parameters, char final) {
+    if (final == 'H') {
+      int row = 1, column = 1;
+      std::sscanf(parameters.c_str(), "%d;%d", &row, &column);
+      if (row < 1 || row > rows_ || column < 1 || column > columns_) faults.push_back("cursor off the terminal");
+      row_ = row - 1;
+      column_ = column - 1;
+    } else if (final == 'J' && parameters == "2") {
+      for (Cell& cell : cells_) cell = Cell{};
+      ++erases;
+    } else if (final == 'm') {
+      sgr_ = parameters;
+    } else if (final == 'q' && !parameters.empty() && parameters.back() == ' ') {
+      cursorStyle = std::atoi(parameters.c_str());
+    } else if (final == 'l' && parameters == "?25") {
+      cursorVisible = false;
+    } else if (final == 'h' && parameters == "?25") {
+      cursorVisible = true;
+    } else {
+      faults.push_back("an unknown sequence ending in " + std::string(1, final));
+    }
+  }
+
+  int columns_, rows_;
+  std::vector<Cell> cells_;
+  int column_ = 0, row_ = 0;
+  std::string sgr_;
+};
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { blank(0x07); }
+
+  void blank(std::uint8_t colour) {
+    for (int i = 0; i < con::kColumns * con::kRows; ++i) {
+      cells[i * 2] = ' ';
+      cells[i * 2 + 1] = colour;
+    }
+  }
+
+  void set(int x, int y, std::uint8_t character, std::uint8_t colour) {
+    cells[(y * con::kColumns + x) * 2] = character;
+    cells[(y * con::kColumns + x) * 2 + 1] = colour;
+  }
+
+  // Builds a frame and runs it on the fake terminal; its length in bytes.
+  std::size_t show(con::FrameWriter& writer, FakeTerminal& terminal, int column = 1, int row = 1,
+                   int shape = con::kNormalCursor) {
+    std::string_view update = writer.frame(cells, column, row, shape);
+    terminal.run(update);
+    return update.size();
+  }
+
+  std::uint8_t cells[con::kBufferBytes];
+};
+
+TEST_F(FrameTest, TheFirstFrameClearsTheTerminalAndShowsEveryCell) {
+  for (int byte = 0; byte < 256; ++byte) set(byte % 80, byte / 80, static_cast<std::uint8_t>(byte), 0x1F);
+  con::FrameWriter writer({16, true});
+  FakeTerminal terminal(100, 30);
+  show(writer, terminal);
+  EXPECT_EQ(terminal.erases, 1);
+  EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(terminal.at(byte % 80, byte / 80).glyph, con::kCp437Glyphs[byte]) << "byte " << byte;
+    EXPECT_EQ(terminal.at(byte % 80, byte / 80).sgr, "0;97;44") << "byte " << byte;
+  }
+  EXPECT_EQ(terminal.at(80, 0).glyph, " ") << "nothing right of the buffer";
+}
+
+// Whatever the buffer holds, the terminal only ever sees glyphs and the
+// writer's own sequences: a text of escape sequences cannot act.
+TEST_F(FrameTest, NoByteOfTheBufferReachesTheTerminalAsAControlCode) {
+  const char* hostile = "\x1b[2J\x1b]0;title\x07\r\n\x9b" "31m\x08\x7f";
+  for (int i = 0; i < con::kColumns * con::kRows; ++i) {
+    set(i % 80, i / 80, static_cast<std::uint8_t>(hostile[i % std::strlen(hostile)]), 0x07);
+  }
+  con::FrameWriter writer({16, true});
+  FakeTerminal terminal(80, 25);
+  show(writer, terminal);
+  EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+  EXPECT_EQ(terminal.erases, 1) << "the buffer's ESC [ 2 J erased the terminal";
+  EXPECT_EQ(terminal.at(0, 0).glyph, "←");
+  EXPECT_EQ(terminal.at(1, 0).glyph, "[");
+}
+
+TEST_F(FrameTest, OnlyChangedCellsAreSent) {
+  con::FrameWriter writer({16, true});
+  FakeTerminal terminal(80, 25);
+  std::size_t full = show(writer, terminal, 10, 5);
+  EXPECT_GT(full, 2000u);
+  EXPECT_LT(show(writer, terminal, 10, 5), 10u) << "an unchanged screen sends next to nothing";
+  set(9, 4, 'x', 0x1F);  // a character typed into a field
+  std::size_t typed = show(writer, terminal, 11, 5);
+  EXPECT_LT(typed, 40u);
+  EXPECT_EQ(terminal.at(9, 4).glyph, "x");
+  EXPECT_EQ(terminal.erases, 1);
+  EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+}
+
+struct ColourCase {
+  const char* name;
+  int colours;  // what the terminal has
+  std::uint8_t colour;
+  const char* sgr;
+};
+
+TEST_F(FrameTest, ColourBytesBecomeTheTerminalsColoursInPcOrder) {
+  const ColourCase cases[] = {
+      {"light grey on black", 16, 0x07, "0;37;40"},
+      {"blue", 16, 0x01, "0;34;40"},
+      {"red", 16, 0x04, "0;31;40"},
+      {"brown as yellow", 16, 0x06, "0;33;40"},
+      {"white on red", 16, 0x4F, "0;97;41"},
+      {"bright blue on cyan", 16, 0x39, "0;94;46"},
+      {"dark grey", 256, 0x08, "0;90;40"},
+      {"yellow on blue, blinking", 16, 0x9E, "0;93;44;5"},
+      {"bright shown bold with 8 colours", 8, 0x0E, "0;1;33;40"},
+      {"dark on 8 colours", 8, 0x16, "0;33;44"},
+      {"monochrome bright", 0, 0x0F, "0;1"},
+      {"monochrome blinking", 0, 0x87, "0;5"},
+  };
+  for (const ColourCase& c : cases) {
+    set(3, 2, 'A', c.colour);
+    con::FrameWriter writer({c.colours, false});
+    FakeTerminal terminal(80, 25);
+    show(writer, terminal);
+    EXPECT_EQ(terminal.at(3, 2).sgr, c.sgr) << c.name;
+  }
+}
+
+TEST_F(FrameTest, ASmallTerminalShowsWhatFitsAndNeverItsBottomRightCell) {
+  for (int y = 0; y < con::kRows; ++y) {
+    for (int x = 0; x < con::kColumns; ++x) set(x, y, static_cast<std::uint8_t>('A' + (x + y) % 26), 0x07);
+  }
+  const struct {
+    int columns, rows;
+  } sizes[] = {{80, 25}, {80, 24}, {40, 10}, {1, 1}, {120, 50}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    con::FrameWriter writer({16, true});
+    writer.setSize(size.columns, size.rows);
+    FakeTerminal terminal(size.columns, size.rows);
+    show(writer, terminal, 80, 25);
+    EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+    EXPECT_EQ(terminal.scrolls, 0);
+    int lastColumn = std::min(size.columns, 80) - 1;
+    int lastRow = std::min(size.rows, 25) - 1;
+    if (lastColumn > 0) {
+      EXPECT_EQ(terminal.at(lastColumn - 1, lastRow).glyph,
+                std::string(1, static_cast<char>('A' + (lastColumn - 1 + lastRow) % 26)));
+    }
+    EXPECT_EQ(terminal.column(), std::min(size.columns, 80) - 1) << "the cursor kept inside";
+    EXPECT_EQ(terminal.row(), std::min(size.rows, 25) - 1);
+  }
+}
+
+TEST_F(FrameTest, AResizeRedrawsEverything) {
+  con::FrameWriter writer({16, true});
+  FakeTerminal small(40, 10);
+  writer.setSize(40, 10);
+  show(writer, small);
+  writer.setSize(80, 25);
+  FakeTerminal large(80, 25);
+  set(70, 20, '#', 0x07);
+  show(writer, large);
+  EXPECT_EQ(large.erases, 1);
+  EXPECT_EQ(large.at(70, 20).glyph, "#");
+  EXPECT_EQ(large.at(0, 24).sgr, "0;37;40") << "cells once out of sight are sent";
+}
+
+TEST_F(FrameTest, TheCursorStandsWhereAskedInItsShape) {
+  con::FrameWriter writer({16, true});
+  FakeTerminal terminal(80, 25);
+  show(writer, terminal, 12, 7, con::kNormalCursor);
+  EXPECT_EQ(terminal.column(), 11);
+  EXPECT_EQ(terminal.row(), 6);
+  EXPECT_EQ(terminal.cursorStyle, 3) << "underline";
+  show(writer, terminal, 12, 7, con::kSolidCursor);
+  EXPECT_EQ(terminal.cursorStyle, 1) << "block";
+  show(writer, terminal, 12, 7, con::kNoCursor);
+  EXPECT_FALSE(terminal.cursorVisible);
+  show(writer, terminal, 12, 7, con::kNormalCursor);
+  EXPECT_TRUE(terminal.cursorVisible);
+  EXPECT_EQ(terminal.cursorStyle, 3);
+}
+
+TEST_F(FrameTest, NoCursorShapeIsSentToATerminalWithout) {
+  con::FrameWriter writer({16, false});
+  FakeTerminal terminal(80, 25);
+  show(writer, terminal, 1, 1, con::kSolidCursor);
+  EXPECT_EQ(terminal.cursorStyle, -1);
+  EXPECT_EQ(writer.restoreSequence().find(" q"), std::string_view::npos);
+}
+
+struct RestoreCase {
+  const char* name;
+  int lastRow;          // the last row that shows something, -1 for none
+  std::uint8_t colour;  // what it shows: a letter in this colour
+  int terminalRows;
+  int promptRow;        // where the cursor must end up
+  int scrolls;          // fresh lines made below a full screen
+};
+
+TEST_F(FrameTest, TheRestoreLeavesTheScreenWithTheCursorBelowIt) {
+  const RestoreCase cases[] = {
+      {"the forms end on row 21", 21, 0x07, 25, 22, 0},
+      {"a blank screen", -1, 0x07, 25, 0, 0},
+      {"a red row of blanks counts", 23, 0x40, 25, 24, 0},
+      {"the last row in use", 24, 0x07, 25, 24, 1},
+      {"a taller terminal", 24, 0x07, 40, 25, 0},
+      {"a terminal of 24 rows", 23, 0x07, 24, 23, 1},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    blank(0x07);
+    if (c.lastRow >= 0) set(0, c.lastRow, c.colour == 0x40 ? ' ' : 'X', c.colour);
+    con::FrameWriter writer({16, true});
+    writer.setSize(80, c.terminalRows);
+    FakeTerminal terminal(80, c.terminalRows);
+    show(writer, terminal, 40, 10, con::kSolidCursor);
+    terminal.run(writer.restoreSequence());
+    EXPECT_EQ(terminal.row(), c.promptRow);
+    EXPECT_EQ(terminal.column(), 0);
+    EXPECT_EQ(terminal.scrolls, c.scrolls);
+    EXPECT_EQ(terminal.cursorStyle, 0) << "the user's own cursor shape";
+    EXPECT_TRUE(terminal.cursorVisible);
+    EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+  }
+}
+
+TEST_F(FrameTest, TheRestoreResetsColoursAndChangesNothingOfTheNextFrame) {
+  con::FrameWriter writer({16, true});
+  FakeTerminal terminal(80, 25);
+  set(0, 0, 'A', 0x4F);
+  show(writer, terminal);
+  std::string restore(writer.restoreSequence());
+  EXPECT_EQ(restore.rfind("\x1b[0m", 0), 0u);
+  set(1, 0, 'B', 0x4F);
+  std::size_t next = show(writer, terminal);
+  EXPECT_LT(next, 30u) << "one cell and the cursor, not a screen";
+  EXPECT_EQ(terminal.erases, 1);
+  EXPECT_EQ(terminal.at(1, 0).glyph, "B");
+}
+
+TEST_F(FrameTest, BeforeAnyFrameTheRestoreLeavesTheCursorAlone) {
+  con::FrameWriter writer({16, true});
+  EXPECT_EQ(writer.restoreSequence(), "\x1b[0m\x1b[?25h");
+}
+
+TEST_F(FrameTest, AResumedTerminalGetsEverythingAgain) {
+  con::FrameWriter writer({16, true});
+  FakeTerminal terminal(80, 25);
+  set(5, 5, 'R', 0x07);
+  show(writer, terminal, 1, 1, con::kSolidCursor);
+  writer.forgetTerminal();
+  FakeTerminal fresh(80, 25);
+  show(writer, fresh, 1, 1, con::kSolidCursor);
+  EXPECT_EQ(fresh.at(5, 5).glyph, "R");
+  EXPECT_EQ(fresh.cursorStyle, 1) << "the shape is sent again";
+}
+
+// The longest cells everywhere still fit in one frame.
+TEST_F(FrameTest, AWholeScreenOfTheLongestCellsFits) {
+  for (int i = 0; i < con::kColumns * con::kRows; ++i) {
+    set(i % 80, i / 80, 0xDB, static_cast<std::uint8_t>(i % 2 == 0 ? 0xFE : 0x8F));
+  }
+  con::FrameWriter writer({8, true});
+  FakeTerminal terminal(80, 25);
+  show(writer, terminal);
+  EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+  EXPECT_EQ(terminal.at(78, 24).glyph, "█");
+  EXPECT_EQ(terminal.at(78, 24).sgr, "0;1;33;47;5");
+}
+
+}  // namespace

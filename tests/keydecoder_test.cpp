@@ -1,0 +1,171 @@
+#include "console/keydecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Codes = std::vector<std::int16_t>;
+
+// Feeds the bytes in order; then, if asked, reports that the terminal
+// stayed silent for the Esc delay.
+Codes Decode(con::KeyDecoder& decoder, const std::string& bytes, bool thenSilence) {
+  Codes codes;
+  auto take = [&codes](const con::DecodedKeys& keys) {
+    for (int i = 0; i < keys.count; ++i) codes.push_back(keys.codes[i]);
+  };
+  for (char byte : bytes) take(decoder.feed(static_cast<std::uint8_t>(byte)));
+  if (thenSilence) take(decoder.timeout());
+  return codes;
+}
+
+Codes Decode(const std::string& bytes, bool thenSilence = true) {
+  con::KeyDecoder decoder;
+  return Decode(decoder, bytes, thenSilence);
+}
+
+struct SequenceCase {
+  const char* name;
+  std::string bytes;
+  Codes codes;
+};
+
+void ExpectDecoded(const std::vector<SequenceCase>& cases) {
+  for (const SequenceCase& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << c.name;
+}
+
+TEST(KeyDecoder, OrdinaryKeys) {
+  ExpectDecoded({
+      {"letter", "a", {'a'}},
+      {"text", "A1 ~", {'A', '1', ' ', '~'}},
+      {"Backspace as DEL", "\x7f", {8}},
+      {"Backspace as BS", "\x08", {8}},
+      {"Enter as CR", "\r", {13}},
+      {"Enter as LF", "\n", {13}},
+      {"Tab", "\t", {9}},
+      {"Ctrl-A", "\x01", {1}},
+      {"Ctrl-Space gives nothing", std::string(1, '\0'), {}},
+  });
+}
+
+TEST(KeyDecoder, EscapeAloneIsToldFromASequence) {
+  ExpectDecoded({
+      {"Esc, then silence", "\x1b", {27}},
+      {"two Escs", "\x1b\x1b", {27, 27}},
+      {"Esc and Tab at once", "\x1b\t", {27, 9}},
+      {"Esc and Enter at once", "\x1b\r", {27, 13}},
+      {"Esc and Backspace at once", "\x1b\x7f", {27, 8}},
+      {"Esc, then a sequence", "\x1b\x1b[A", {27, -72}},
+  });
+}
+
+TEST(KeyDecoder, AnEscapeWaitsForTheDelayBeforeItCounts) {
+  con::KeyDecoder decoder;
+  EXPECT_EQ(Decode(decoder, "\x1b", false), Codes{});
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(Decode(decoder, "", true), Codes{27});
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(Decode(decoder, "\x1b[", false), Codes{});
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(Decode(decoder, "B", false), Codes{-80});
+  EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoder, CursorKeysInEveryCommonForm) {
+  ExpectDecoded({
+      {"CSI A", "\x1b[A", {-72}},      {"CSI B", "\x1b[B", {-80}},
+      {"CSI C", "\x1b[C", {-77}},      {"CSI D", "\x1b[D", {-75}},
+      {"SS3 A", "\x1bOA", {-72}},      {"SS3 B", "\x1bOB", {-80}},
+      {"SS3 C", "\x1bOC", {-77}},      {"SS3 D", "\x1bOD", {-75}},
+      {"CSI H", "\x1b[H", {-71}},      {"SS3 H", "\x1bOH", {-71}},
+      {"CSI 1~", "\x1b[1~", {-71}},    {"CSI 7~", "\x1b[7~", {-71}},
+      {"CSI F", "\x1b[F", {-79}},      {"SS3 F", "\x1bOF", {-79}},
+      {"CSI 4~", "\x1b[4~", {-79}},    {"CSI 8~", "\x1b[8~", {-79}},
+      {"Insert", "\x1b[2~", {-82}},    {"Delete", "\x1b[3~", {-83}},
+      {"Page Up", "\x1b[5~", {-73}},   {"Page Down", "\x1b[6~", {-81}},
+      {"Shift-Tab", "\x1b[Z", {-15}},
+  });
+}
+
+TEST(KeyDecoder, ModifiersAreTolerated) {
+  ExpectDecoded({
+      {"Ctrl-Right", "\x1b[1;5C", {-77}},
+      {"Shift-Home", "\x1b[1;2H", {-71}},
+      {"Ctrl-Delete", "\x1b[3;5~", {-83}},
+      {"Alt-Page Down", "\x1b[6;3~", {-81}},
+      {"Ctrl-Up, SS3 with a modifier", "\x1bO5A", {-72}},
+      {"rxvt Shift-Up", "\x1b[a", {-72}},
+      {"rxvt Ctrl-Left", "\x1bOd", {-75}},
+      {"rxvt Ctrl-Home", "\x1b[7^", {-71}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeys) {
+  ExpectDecoded({
+      {"F1 as SS3 P", "\x1bOP", {-59}},      {"F4 as SS3 S", "\x1bOS", {-62}},
+      {"F1 as CSI 11~", "\x1b[11~", {-59}},  {"F5", "\x1b[15~", {-63}},
+      {"F6", "\x1b[17~", {-64}},             {"F10", "\x1b[21~", {-68}},
+      {"F11", "\x1b[23~", {-133}},           {"F12", "\x1b[24~", {-134}},
+      {"Linux console F1", "\x1b[[A", {-59}}, {"Linux console F5", "\x1b[[E", {-63}},
+      {"Shift-F1", "\x1b[1;2P", {-59}},
+  });
+}
+
+TEST(KeyDecoder, TheKeypadInApplicationMode) {
+  ExpectDecoded({
+      {"keypad Enter", "\x1bOM", {13}},
+      {"keypad 0 and 9", "\x1bOp\x1bOy", {'0', '9'}},
+      {"keypad minus", "\x1bOm", {'-'}},
+  });
+}
+
+// Nothing of a sequence we do not know comes out as keys, and the key after
+// it is read as itself.
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  ExpectDecoded({
+      {"CSI 99~", "\x1b[99~x", {'x'}},
+      {"CSI without a number", "\x1b[~x", {'x'}},
+      {"a private reply", "\x1b[?1;2cx", {'x'}},
+      {"an intermediate byte", "\x1b[2 qx", {'x'}},
+      {"an unknown final", "\x1b[5Gx", {'x'}},
+      {"many parameters", "\x1b[99;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18~x", {'x'}},
+      {"a huge number", "\x1b[99999999999999999999~x", {'x'}},
+      {"unknown SS3", "\x1bOzx", {'x'}},
+      {"Alt-a", "\x1b" "ax", {'x'}},
+      {"Linux console, unknown", "\x1b[[Zx", {'x'}},
+      {"bracketed paste marker", "\x1b[200~x", {'x'}},
+  });
+}
+
+TEST(KeyDecoder, ASequenceCutShortIsDropped) {
+  ExpectDecoded({
+      {"CSI, then silence", "\x1b[", {}},
+      {"CSI 1;, then silence", "\x1b[1;", {}},
+      {"SS3, then silence", "\x1bO", {}},
+      {"a new Esc ends an unfinished CSI", "\x1b[1\x1b[A", {-72}},
+      {"a control byte ends an unfinished CSI", "\x1b[1\r", {13}},
+  });
+  con::KeyDecoder decoder;
+  EXPECT_EQ(Decode(decoder, "\x1b[", true), Codes{});
+  EXPECT_EQ(Decode(decoder, "x", false), Codes{'x'}) << "the decoder starts afresh";
+}
+
+TEST(KeyDecoder, Utf8CharactersOfCodePage437) {
+  ExpectDecoded({
+      {"e acute", "\xc3\xa9", {0x82}},
+      {"right guillemet", "\xc2\xbb", {0xAF}},
+      {"full block", "\xe2\x96\x88", {0xDB}},
+      {"no-break space", "\xc2\xa0", {0xFF}},
+      {"two in a row", "\xc3\xa9\xc3\xa0", {0x82, 0x85}},
+      {"a picture of a control code", "\xe2\x86\x90", {}},  // left arrow, byte 0x1B
+      {"the euro sign, not in the code page", "\xe2\x82\xac", {}},
+      {"four bytes", "\xf0\x9f\x98\x80", {}},
+      {"a stray continuation byte", "\x80x", {'x'}},
+      {"no UTF-8 lead byte", "\xffx", {'x'}},
+      {"a character cut short", "\xc3x", {'x'}},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// Whole runs of the launcher on the memory console, one per way through
+// the run: the exit code, the exact bytes of "LoadWad.bat" and
+// "Pelvorn.CFG", and the messages at their rows and colours.
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/memory.h"
+#include "launcher/vorlan.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/key_script.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+const std::string kDefaultSettings = Bytes("\x02\0\0\0\x01\0\0\0\x02\0");
+constexpr int kMessageRow = 20;   // console row 21
+constexpr int kSettingsRow = 23;  // console row 24
+
+// A memory console that keeps the message line as it stood when a chosen
+// key was taken, to see a message that a later step erases.
+class CheckpointConsole : public con::MemoryConsole {
+ public:
+  void watchKey(int index) { watched_ = index; }
+  const std::string& lineThen() const { return lineThen_; }
+  std::uint8_t colourThen() const { return colourThen_; }
+
+  std::int16_t pollKey() override {
+    if (keysLeft() > 0 && taken_++ == watched_) {
+      for (int x = 0; x < 80; ++x) lineThen_ += charAt(x, kMessageRow);
+      colourThen_ = colourAt(0, kMessageRow);
+    }
+    return MemoryConsole::pollKey();
+  }
+
+ private:
+  int watched_ = -1;      // index of the key, from 0; -1 for none
+  int taken_ = 0;         // keys taken so far
+  std::string lineThen_;  // the message line then
+  std::uint8_t colourThen_ = 0;
+};
+
+bool scriptRanDry = false;
+void NoteDryScript() { scriptRanDry = true; }
+
+// The text of a row, cut after its last non-blank.
+std::string RowText(int y) {
+  std::string text;
+  for (int x = 0; x < 80; ++x) text += con::MemoryConsole::charAt(x, y);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Fails unless row y shows the text at its left end, every cell in the colour.
+void ExpectLine(int y, const std::string& text, std::uint8_t colour) {
+  EXPECT_EQ(RowText(y), text) << "row " << y;
+  for (int x = 0; x < 80; ++x) {
+    if (con::MemoryConsole::colourAt(x, y) != colour) {
+      ADD_FAILURE() << "row " << y << " column " << x << " has colour " << std::hex
+                    << int(con::MemoryConsole::colourAt(x, y)) << ", not " << int(colour);
+      return;
+    }
+  }
+}
+
+class LauncherRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scriptRanDry = false;
+    console.setDryHandler(NoteDryScript);
+    con::installBackend(&console);
+    WriteFile("A.WAD", "PWAD....E2M7....");
+    WriteFile("B.WAD", "PWAD");
+    WriteFile("NOCODE.WAD", "PWAD with no level code in it");
+  }
+  void TearDown() override { con::installBackend(nullptr); }
+
+  // Runs the launcher with these arguments after the program's name.
+  int Run(const std::vector<std::string>& args, const std::string& keys) {
+    for (std::int16_t key : KeyScript(keys)) console.pushKey(key);
+    std::vector<std::string> words = {"vorlan"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return RunLauncher(static_cast<int>(words.size()), argv.data());
+  }
+
+  static std::optional<std::string> FileBytes(const char* name) {
+    std::string bytes;
+    if (!ReadFile(name, bytes)) return std::nullopt;
+    return bytes;
+  }
+
+  ScratchDir scratch;
+  CheckpointConsole console;
+};
+
+struct Flow {
+  const char* name;
+  std::optional<std::string> settingsBefore;  // Pelvorn.CFG at the start, if any
+  std::vector<std::string> args;
+  const char* keys;
+  int exitCode;
+  std::optional<std::string> batch;     // LoadWad.bat at the end; none: no file
+  std::optional<std::string> settings;  // Pelvorn.CFG at the end
+  const char* message;                  // row 21; "" cleared in the normal attribute
+  const char* settingsMessage;          // row 24
+};
+
+void PrintTo(const Flow& flow, std::ostream* out) { *out << flow.name; }
+
+const char* kLoadMessage = "Couldn't Load Config File !";
+const char* kNoCode = "Couldn't Find Level Code. Set To Defaults Of E 1 M 1.";
+
+const Flow kFlows[] = {
+    {"EscOnFirstForm", std::nullopt, {"A.WAD"}, "{ESC}", 1, std::nullopt, std::nullopt, "",
+     kLoadMessage},
+    {"OpenFailureThenEsc", kDefaultSettings, {"MISSING.WAD"}, "{ENTER}{ESC}", 1, std::nullopt,
+     kDefaultSettings, "", ""},
+    {"NoLevelCodeThenAccept", std::nullopt, {"NOCODE.WAD"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 1 1 -FILE NOCODE.WAD    ", kDefaultSettings, kNoCode,
+     kLoadMessage},
+    {"CodeFoundThenEscOnSecondForm", std::nullopt, {"A.WAD"}, "{ENTER}{ESC}", 1, std::nullopt,
+     std::nullopt, "", kLoadMessage},
+    {"CodeFoundThenAccept", std::nullopt, {"A.WAD"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", kDefaultSettings, "", kLoadMessage},
+    {"OpenFailureThenCorrectedName", kDefaultSettings, {"MISSING.WAD"},
+     "{ENTER}{END}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}A.WAD{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"NameTypedOnTheForm", kDefaultSettings, {}, "A.WAD{TAB}B.WAD{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD B.WAD   ", kDefaultSettings, "", ""},
+    {"IpxExample", Bytes("\x02\0\xFF\xFF\x04\0\xFF\xFF\x04\0"), {"A.WAD", "B.WAD"},
+     "{ENTER}{ENTER}", 0, "IPXsetup -NODES 4 -SKILL 4 -DEATHMATCH -WARP 2 7 -FILE A.WAD B.WAD   ",
+     Bytes("\x02\0\xFF\xFF\x04\0\xFF\xFF\x04\0"), "", ""},
+    {"ShortSettingsFile", Bytes("\x03\0\xFF\xFF"), {"A.WAD"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM3 -SKILL 1 -DEATHMATCH -WARP 2 7 -FILE A.WAD    ",
+     Bytes("\x03\0\xFF\xFF\x01\0\0\0\x02\0"), "", ""},
+    {"SecondFormEdited", kDefaultSettings, {"A.WAD"},
+     // Level 12 (a third digit does not fit), skill 3, deathmatch -1, COM
+     // port cleared, IPX players 3; still the serial link.
+     "{ENTER}{TAB}{END}{BS}123{TAB}{DEL}3{TAB}{DEL}-1{TAB}{DEL}{TAB}{TAB}{DEL}3{ENTER}", 0,
+     "SERsetup -COM0 -SKILL 3 -DEATHMATCH -WARP 2 12 -FILE A.WAD    ",
+     Bytes("\0\0\xFF\xFF\x03\0\0\0\x03\0"), "", ""},
+    {"FiveArgumentsUseFour", kDefaultSettings, {"A.WAD", "B", "C", "D", "E"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD B C D ", kDefaultSettings, "", ""},
+    {"PercentInName", kDefaultSettings, {"A.WAD", "50%OFF"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD 50%%OFF   ", kDefaultSettings, "", ""},
+    {"RefusedNameCorrected", kDefaultSettings, {"A.WAD", "B|X"},
+     // The refused second field is current: End, two Backspaces and C make it BC.
+     "{ENTER}{END}{BS}{BS}C{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD BC   ", kDefaultSettings, "", ""},
+    {"ControlCharactersRefused", kDefaultSettings, {"A.WAD\x1B[2J"},
+     "{ENTER}{END}{BS}{BS}{BS}{BS}{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"SettingsCannotBeSaved", std::nullopt, {"A.WAD"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", std::nullopt, "",
+     "Couldn't Save Config File !"},
+};
+
+class LauncherFlow : public LauncherRun, public ::testing::WithParamInterface<Flow> {};
+
+TEST_P(LauncherFlow, EndsWithItsCodeFilesAndMessages) {
+  const Flow& flow = GetParam();
+  if (flow.settingsBefore) WriteFile("Pelvorn.CFG", *flow.settingsBefore);
+  // A settings file that cannot be written: a directory of that name.
+  const bool unsavable = std::string(flow.settingsMessage) == "Couldn't Save Config File !";
+  if (unsavable) ASSERT_EQ(mkdir("Pelvorn.CFG", 0700), 0);
+
+  EXPECT_EQ(Run(flow.args, flow.keys), flow.exitCode);
+  EXPECT_FALSE(scriptRanDry);
+  EXPECT_EQ(console.keysLeft(), 0u);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), flow.batch);
+  if (!unsavable) EXPECT_EQ(FileBytes("Pelvorn.CFG"), flow.settings);
+  if (*flow.message == '\0') {
+    ExpectLine(kMessageRow, "", 0x07);
+  } else {
+    ExpectLine(kMessageRow, flow.message, 0x4F);
+  }
+  EXPECT_EQ(RowText(kSettingsRow), flow.settingsMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, LauncherFlow, ::testing::ValuesIn(kFlows),
+                         [](const ::testing::TestParamInfo<Flow>& info) {
+                           return info.param.name;
+                         });
+
+struct Interim {
+  const char* name;
+  std::vector<std::string> args;
+  const char* keys;
+  int watchedKey;       // the key before which the message line is read
+  const char* message;  // what it showed then, in white on red
+};
+
+void PrintTo(const Interim& row, std::ostream* out) { *out << row.name; }
+
+const Interim kInterims[] = {
+    {"OpenFailure", {"MISSING.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open MISSING.WAD File!"},
+    {"EmptyName", {}, "{ENTER}{ESC}", 1, "Couldn't Open  File!"},
+    {"DirectoryName", {"."}, "{ENTER}{ESC}", 1, "Couldn't Open . File!"},
+    {"RefusedPipe", {"A.WAD", "", "x|y"}, "{ENTER}{ESC}", 1,
+     "Wad Names Can't Hold | < > Or Control Characters!"},
+    {"RefusedRedirection", {"A.WAD>NUL"}, "{ENTER}{ESC}", 1,
+     "Wad Names Can't Hold | < > Or Control Characters!"},
+    {"RefusedTab", {"A\tB"}, "{ENTER}{ESC}", 1,
+     "Wad Names Can't Hold | < > Or Control Characters!"},
+    {"MessageStaysWhileTheFormIsBack", {"MISSING.WAD"}, "{ENTER}x{ESC}", 2,
+     "Couldn't Open MISSING.WAD File!"},
+};
+
+class LauncherInterim : public LauncherRun, public ::testing::WithParamInterface<Interim> {};
+
+TEST_P(LauncherInterim, MessageLineShowsWhyTheFirstFormIsBack) {
+  console.watchKey(GetParam().watchedKey);
+  EXPECT_EQ(Run(GetParam().args, GetParam().keys), 1);
+  std::string expected = GetParam().message;
+  expected += std::string(80 - expected.size(), ' ');
+  EXPECT_EQ(console.lineThen(), expected);
+  EXPECT_EQ(console.colourThen(), 0x4F);
+  // Esc at the form ends the run with the line cleared, and no file.
+  ExpectLine(kMessageRow, "", 0x07);
+  EXPECT_FALSE(FileBytes("LoadWad.bat"));
+  EXPECT_FALSE(FileBytes("Pelvorn.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, LauncherInterim, ::testing::ValuesIn(kInterims),
+                         [](const ::testing::TestParamInfo<Interim>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(LauncherRun, BatchFileThatCannotBeOpenedEndsWithTwoAndStillSaves) {
+  ASSERT_EQ(mkdir("LoadWad.bat", 0700), 0);
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 2);
+  ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
+}
+
+TEST_F(LauncherRun, BatchFileOnAFullDiskEndsWithTwoAndStillSaves) {
+  // Opening works; the line never lands.
+  ASSERT_EQ(symlink("/dev/full", "LoadWad.bat"), 0);
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 2);
+  ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
+}
+
+TEST_F(LauncherRun, ExistingBatchFileIsKeptWhenCancelled) {
+  WriteFile("LoadWad.bat", "old line");
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ESC}"), 1);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), "old line");
+}
+
+TEST_F(LauncherRun, LineLongerThanDosReadsIsWrittenWholeAndShown) {
+  const std::string addOn(40, 'N');
+  EXPECT_EQ(Run({"A.WAD", addOn, addOn, addOn}, "{ENTER}{ENTER}"), 0);
+  const std::string line =
+      "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD " + addOn + " " + addOn + " " + addOn + " ";
+  ASSERT_GT(line.size(), 127u);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), line);
+  ExpectLine(kMessageRow,
+             "LoadWad.bat Line Is " + std::to_string(line.size()) +
+                 " Characters: DOS Cuts It At 127!",
+             0x4F);
+}
+
+TEST_F(LauncherRun, LineOfExactly127IsNotShown) {
+  // 46 characters before the names, and each name takes its blank.
+  const std::string base = "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD ";
+  const std::string addOn(127 - base.size() - 3, 'N');
+  EXPECT_EQ(Run({"A.WAD", addOn}, "{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat")->size(), 127u);
+  ExpectLine(kMessageRow, "", 0x07);
+}
+
+TEST_F(LauncherRun, CommandLineNameLongerThanFiftyIsCutToFifty) {
+  const std::string fifty = std::string(46, 'L') + ".WAD";
+  WriteFile(fifty.c_str(), "E3M3");
+  EXPECT_EQ(Run({fifty + "TOOLONG"}, "{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat"),
+            "SERsetup -COM2 -SKILL 1 -WARP 3 3 -FILE " + fifty + "    ");
+}
+
+// Every nothrow allocation of an accepted run, failed in turn: the run ends
+// as accepted with the exact line, or as cancelled with no file, and the
+// sanitizer build sees no leak and no double release.
+TEST_F(LauncherRun, SurvivesEveryFailedAllocation) {
+  AllocFailure::reset();
+  ASSERT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
+  const long allocations = AllocFailure::count();
+  ASSERT_GT(allocations, 10);
+  for (long n = 1; n <= allocations; ++n) {
+    ASSERT_EQ(unlink("LoadWad.bat"), 0);
+    ASSERT_EQ(unlink("Pelvorn.CFG"), 0);
+    int code;
+    {
+      ScopedAllocFailure failure(n);
+      code = Run({"A.WAD"}, "{ENTER}{ENTER}{ENTER}{ENTER}");
+    }
+    while (console.keysLeft() > 0) console.pollKey();
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    ASSERT_TRUE(code == 0 || code == 1) << code;
+    if (code == 1) {
+      EXPECT_FALSE(FileBytes("LoadWad.bat"));
+      ASSERT_EQ(symlink("/dev/null", "LoadWad.bat"), 0);
+      ASSERT_EQ(symlink("/dev/null", "Pelvorn.CFG"), 0);
+    } else {
+      const std::optional<std::string> batch = FileBytes("LoadWad.bat");
+      ASSERT_TRUE(batch);
+      EXPECT_EQ(batch->substr(0, 9), "SERsetup ");
+    }
+  }
+}
+
+}  // namespace

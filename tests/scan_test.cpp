@@ -1,0 +1,303 @@
+// The level scan: the first E<digit>M<digit> in a file, exactly as a byte by
+// byte reading finds it, and SearchLevel's notice and record handling.
+#include "launcher/scan.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/memory.h"
+#include "launcher/record.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/reference_scan.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+struct ScanResult {
+  std::int16_t code;
+  char episode;
+  char level;
+};
+
+bool operator==(const ScanResult& a, const ScanResult& b) {
+  return a.code == b.code && (a.code != 0 || (a.episode == b.episode && a.level == b.level));
+}
+
+std::ostream& operator<<(std::ostream& out, const ScanResult& r) {
+  out << r.code;
+  if (r.code == 0) out << " E" << r.episode << "M" << r.level;
+  return out;
+}
+
+using Scanner = std::int16_t (*)(std::FILE*, char&, char&);
+
+// Runs a scanner on a temporary file holding the bytes, from `start` on.
+ScanResult ScanBytes(Scanner scan, const std::string& bytes, long start = 0) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return {-99, 0, 0};
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fseek(file, start, SEEK_SET);
+  ScanResult result{-99, '?', '?'};
+  result.code = scan(file, result.episode, result.level);
+  std::fclose(file);
+  return result;
+}
+
+constexpr ScanResult kMiss{-2, 0, 0};
+constexpr ScanResult Found(char episode, char level) { return {0, episode, level}; }
+
+struct ScanCase {
+  std::string name;
+  std::string bytes;
+  ScanResult expected;
+};
+
+void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.name; }
+
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+std::string Filler(std::size_t count) { return std::string(count, 'x'); }
+
+std::vector<ScanCase> EdgeCases() {
+  return {
+      {"CodeAmongOtherBytes", "xxE1M2yy", Found('1', '2')},
+      {"FailedCandidateThenCode", "E1X1E2M3", Found('2', '3')},
+      {"OverlappingCandidates", "EE1M1", Found('1', '1')},
+      {"LowerCaseIsNoCode", "e1m1", kMiss},
+      {"MixedCaseIsNoCode", "E1m1e1M1", kMiss},
+      {"ZeroDigitsAreDigits", "E0M0", Found('0', '0')},
+      {"OneDigitEach", "E1M10", Found('1', '1')},
+      {"TwoDigitEpisodeIsNoCode", "E12M3", kMiss},
+      {"FirstCodeWins", "E4M1E2M2", Found('4', '1')},
+      {"CodeAtTheVeryEnd", "xxxxE9M9", Found('9', '9')},
+      {"CodeCutByTheEnd", "xxE1M", kMiss},
+      {"EmptyFile", "", kMiss},
+      {"JustE", "E", kMiss},
+      {"JustE1", "E1", kMiss},
+      {"JustE1M", "E1M", kMiss},
+      {"EndsInE", "xxxxxxE", kMiss},
+      {"NulBytesAround", Bytes("\0E3M4\0"), Found('3', '4')},
+      {"HighBytesAreNoDigits", "E\xB1M1E5M\xB5", kMiss},
+      {"ColonAfterNineIsNoDigit", "E:M1E1M/", kMiss},
+      {"ManyEsBeforeCode", "EEEEEEEEE7M8", Found('7', '8')},
+      {"CodeInsideAWadHeader", Bytes("PWAD\x01\0\0\0\x0C\0\0\0E2M4\0\0\0\0"), Found('2', '4')},
+  };
+}
+
+// Codes around the first and second block boundaries, at every offset at
+// which the carried bytes cut them.
+std::vector<ScanCase> BoundaryCases() {
+  std::vector<ScanCase> cases;
+  for (std::size_t boundary : {kScanBlockBytes, 2 * kScanBlockBytes}) {
+    // Starts from four bytes before the boundary (the code just fits) to
+    // one after it; the three between are cut by it.
+    for (std::size_t start = boundary - 5; start <= boundary + 1; ++start) {
+      const std::string at = std::to_string(start);
+      cases.push_back({"CodeAt" + at, Filler(start) + "E5M6" + Filler(10), Found('5', '6')});
+      cases.push_back({"CutCodeAtEndFrom" + at, Filler(start) + "E5M", kMiss});
+      cases.push_back({"MissThenCodeFrom" + at, Filler(start) + "E5X6E7M8xxx", Found('7', '8')});
+      cases.push_back({"OverlapFrom" + at, Filler(start) + "EE5M6", Found('5', '6')});
+    }
+    cases.push_back({"EndsInEAt" + std::to_string(boundary), Filler(boundary - 1) + "E", kMiss});
+  }
+  return cases;
+}
+
+class ScanTable : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanTable, GivesTheFirstCodeOrAMiss) {
+  EXPECT_EQ(ScanBytes(ScanLevelCode, GetParam().bytes), GetParam().expected);
+}
+
+TEST_P(ScanTable, AgreesWithTheByteByByteReference) {
+  EXPECT_EQ(ScanBytes(ReferenceScanLevelCode, GetParam().bytes), GetParam().expected);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ScanTable, ::testing::ValuesIn(EdgeCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(BlockBoundaries, ScanTable, ::testing::ValuesIn(BoundaryCases()),
+                         CaseName);
+
+TEST(Scan, StartsFromTheStreamsCurrentPlace) {
+  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xxE2M2", 1), Found('2', '2'));
+  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xx", 1), kMiss);
+}
+
+TEST(Scan, AReadErrorEndsTheScanWithMinusOne) {
+  ScratchDir scratch;
+  ASSERT_EQ(mkdir("folder", 0700), 0);
+  // Opening a directory for reading works here; reading it fails.
+  std::FILE* folder = std::fopen("folder", "rb");
+  ASSERT_NE(folder, nullptr);
+  char episode = '?';
+  char level = '?';
+  EXPECT_EQ(ScanLevelCode(folder, episode, level), -1);
+  std::fclose(folder);
+}
+
+// Random bytes from an alphabet of near misses, with codes planted or not.
+std::string RandomWad(std::mt19937& random) {
+  static const char kAlphabet[] = "EEEMM0123456789emx\0";
+  std::uniform_int_distribution<int> sizes(0, static_cast<int>(3 * kScanBlockBytes));
+  std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 1);
+  std::string bytes(static_cast<std::size_t>(sizes(random)), 'x');
+  for (char& byte : bytes) {
+    // Mostly filler that is no part of a code, so codes stay rare.
+    byte = random() % 8 == 0 ? kAlphabet[pick(random)] : static_cast<char>(random() % 256);
+    if (byte == 'E' && random() % 4 != 0) byte = 'x';
+  }
+  const int planted = static_cast<int>(random() % 3);
+  for (int i = 0; i < planted && bytes.size() >= 4; ++i) {
+    const std::size_t at = random() % (bytes.size() - 3);
+    const char code[] = {'E', static_cast<char>('0' + random() % 10), 'M',
+                         static_cast<char>('0' + random() % 10)};
+    bytes.replace(at, 4, code, 4);
+  }
+  return bytes;
+}
+
+TEST(Scan, AgreesWithTheReferenceOnRandomFiles) {
+  std::mt19937 random(20240611);
+  int found = 0;
+  for (int round = 0; round < 120; ++round) {
+    const std::string bytes = RandomWad(random);
+    const ScanResult expected = ScanBytes(ReferenceScanLevelCode, bytes);
+    ASSERT_EQ(ScanBytes(ScanLevelCode, bytes), expected) << "round " << round;
+    found += expected.code == 0 ? 1 : 0;
+  }
+  // Both kinds of outcome were exercised.
+  EXPECT_GT(found, 10);
+  EXPECT_LT(found, 120);
+}
+
+// SearchLevel on the memory console, in a scratch folder.
+class SearchLevelTest : public MemoryConsoleTest {
+ protected:
+  void SetUp() override {
+    MemoryConsoleTest::SetUp();
+    wad = NewWadStuff(kDefaultConfig);
+  }
+  void TearDown() override {
+    cleanUp(wad);
+    MemoryConsoleTest::TearDown();
+  }
+
+  ScratchDir scratch;
+  WadStuff wad{};
+};
+
+constexpr int kNoticeRow = 9;
+const std::string kNotice = "Please Wait Scanning WAD!";
+
+TEST_F(SearchLevelTest, FoundCodeSetsEpisodeAndLevelInOwnedBuffers) {
+  WriteFile("A.WAD", "xxE2M7yy");
+  wad.wadNames[0] = "A.WAD";
+  ASSERT_EQ(SearchLevel(wad), 0);
+  ASSERT_NE(wad.episode, nullptr);
+  ASSERT_NE(wad.level, nullptr);
+  EXPECT_STREQ(wad.episode, "2");
+  EXPECT_STREQ(wad.level, "7");
+}
+
+TEST_F(SearchLevelTest, ASecondFindReplacesTheFirstBuffers) {
+  WriteFile("A.WAD", "E2M7");
+  WriteFile("B.WAD", "E3M1");
+  wad.wadNames[0] = "A.WAD";
+  ASSERT_EQ(SearchLevel(wad), 0);
+  wad.wadNames[0] = "B.WAD";
+  ASSERT_EQ(SearchLevel(wad), 0);
+  EXPECT_STREQ(wad.episode, "3");
+  EXPECT_STREQ(wad.level, "1");
+}
+
+TEST_F(SearchLevelTest, NoticeIsErasedToBlackAfterTheScan) {
+  WriteFile("A.WAD", "nothing here");
+  wad.wadNames[0] = "A.WAD";
+  ASSERT_EQ(SearchLevel(wad), -2);
+  for (int x = 25; x < 50; ++x) {
+    EXPECT_EQ(con::MemoryConsole::charAt(x, kNoticeRow), ' ') << "column " << x;
+    EXPECT_EQ(con::MemoryConsole::colourAt(x, kNoticeRow), 0x00) << "column " << x;
+  }
+  EXPECT_EQ(con::MemoryConsole::colourAt(24, kNoticeRow), 0x07);
+  EXPECT_EQ(con::MemoryConsole::colourAt(50, kNoticeRow), 0x07);
+  EXPECT_EQ(wad.episode, nullptr);
+  EXPECT_EQ(wad.level, nullptr);
+}
+
+TEST_F(SearchLevelTest, MissLeavesEarlierDigitsAlone) {
+  ASSERT_TRUE(SetDigitTexts(wad, "4", "5"));
+  WriteFile("A.WAD", "");
+  wad.wadNames[0] = "A.WAD";
+  ASSERT_EQ(SearchLevel(wad), -2);
+  EXPECT_STREQ(wad.episode, "4");
+  EXPECT_STREQ(wad.level, "5");
+}
+
+struct UnopenableCase {
+  const char* name;
+  const char* wadName;
+};
+
+class SearchLevelUnopenable : public SearchLevelTest,
+                              public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(SearchLevelUnopenable, GivesMinusOneAndDrawsNothing) {
+  ASSERT_EQ(mkdir("FOLDER.WAD", 0700), 0);
+  wad.wadNames[0] = GetParam().wadName;
+  const int before = console.presentCount();
+  EXPECT_EQ(SearchLevel(wad), -1);
+  EXPECT_EQ(rowText(0, kNoticeRow, 80), std::string(80, ' '));
+  for (int x = 0; x < 80; ++x) EXPECT_EQ(con::MemoryConsole::colourAt(x, kNoticeRow), 0x07);
+  EXPECT_EQ(console.presentCount(), before);
+  EXPECT_EQ(wad.episode, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SearchLevelUnopenable,
+    ::testing::Values(UnopenableCase{"Missing", "MISSING.WAD"}, UnopenableCase{"Empty", ""},
+                      UnopenableCase{"Directory", "FOLDER.WAD"},
+                      UnopenableCase{"BadPath", "no/such/dir/A.WAD"}),
+    [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
+
+// A console that keeps what row 9 showed each time the buffer was put on
+// screen, to see the notice up while the file is read.
+class NoticeWatcher : public con::MemoryConsole {
+ public:
+  void present(const std::uint8_t* cells, int column, int row, int shape) override {
+    std::string text;
+    for (int x = 25; x < 50; ++x) text += static_cast<char>(cells[kNoticeRow * 160 + x * 2]);
+    shown.push_back(text);
+    colours.push_back(cells[kNoticeRow * 160 + 25 * 2 + 1]);
+    MemoryConsole::present(cells, column, row, shape);
+  }
+  std::vector<std::string> shown;
+  std::vector<std::uint8_t> colours;
+};
+
+TEST(SearchLevelNotice, IsOnTheDisplayBeforeTheReadBegins) {
+  ScratchDir scratch;
+  NoticeWatcher watcher;
+  con::installBackend(&watcher);
+  WriteFile("A.WAD", Filler(100000) + "E1M3");
+  WadStuff wad = NewWadStuff(kDefaultConfig);
+  wad.wadNames[0] = "A.WAD";
+  EXPECT_EQ(SearchLevel(wad), 0);
+  ASSERT_EQ(watcher.shown.size(), 1u);
+  EXPECT_EQ(watcher.shown[0], kNotice);
+  EXPECT_EQ(watcher.colours[0], 0x9E);
+  EXPECT_EQ(con::MemoryConsole::charAt(25, kNoticeRow), ' ');
+  cleanUp(wad);
+  con::installBackend(nullptr);
+}
+
+}  // namespace
