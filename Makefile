@@ -27,9 +27,77 @@ test-asan: build-asan
 	@echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/vorlan ]; then $(BUILD)/vorlan $(ARGS); \
-	else echo "make run: the launcher is not built yet (no launcher/main.cpp)"; exit 1; fi
+# The launcher alone, for run and install.
+.PHONY: build-launcher
+build-launcher:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target vorlan
+
+# `make run` starts the launcher in the scratch folder build/run/, so that
+# LoadWad.bat and Pelvorn.CFG never land in the source tree, on a sample WAD
+# made there; ARGS="..." names other WAD files instead. Names relative to the
+# folder make was started in are rewritten to be found from build/run/.
+RUN_DIR := $(BUILD)/run
+START_DIR := $(if $(wildcard $(PWD)/.),$(PWD),$(CURDIR))
+SAMPLE_WAD := SAMPLE.WAD
+# A PWAD with one lump, the map marker E2M4: the 12-byte header ("PWAD", one
+# lump, the directory at offset 12) and its one 16-byte directory entry.
+SAMPLE_BYTES := PWAD\001\000\000\000\014\000\000\000\014\000\000\000\000\000\000\000E2M4\000\000\000\000
+
+run: build-launcher
+	@mkdir -p $(RUN_DIR)
+	@printf '$(SAMPLE_BYTES)' >$(RUN_DIR)/$(SAMPLE_WAD)
+	@set -f; set -- $(ARGS); \
+	for name do \
+	  case "$$name" in \
+	    /*) ;; \
+	    *) name=$$(realpath -m --relative-to='$(abspath $(RUN_DIR))' '$(START_DIR)'/"$$name" 2>/dev/null \
+	               || printf '%s' '$(START_DIR)'/"$$name") ;; \
+	  esac; \
+	  set -- "$$@" "$$name"; shift; \
+	done; \
+	[ $$# -gt 0 ] || set -- $(SAMPLE_WAD); \
+	cd $(RUN_DIR) && ../vorlan "$$@"; code=$$?; \
+	case $$code in \
+	  0) echo "vorlan: accepted; LoadWad.bat and Pelvorn.CFG are in $(RUN_DIR)/" ;; \
+	  1) echo "vorlan: cancelled; no file written" ;; \
+	  *) echo "vorlan: exit code $$code"; exit $$code ;; \
+	esac
+
+# Installs the launcher and its manual page under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
+install: build-launcher
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 755 $(BUILD)/vorlan $(DESTDIR)$(PREFIX)/bin/vorlan
+	install -m 644 launcher/vorlan.1 $(DESTDIR)$(PREFIX)/share/man/man1/vorlan.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Proof beyond the tests: fuzzing (clang's libFuzzer with ASan + UBSan) and the
+# benchmarks against peers. `make fuzz` runs every fuzz target for
+# FUZZ_SECONDS in FUZZ_PROCESSES processes each; `make fuzz-smoke` is the
+# short bounded run that CI makes.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_PROCESSES ?= 1
+FUZZ_CXX ?= clang++
+
+.PHONY: build-fuzz fuzz fuzz-smoke bench
+
+build-fuzz:
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVORLAN_FUZZ=ON -DVORLAN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: build-fuzz
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PROCESSES)
+
+fuzz-smoke: build-fuzz
+	@echo "== fuzz smoke: every target for 20 s =="
+	@fuzz/run.sh $(FUZZ_BUILD) 20 1
+
+# Scan throughput, idle processor time, terminal bytes, start time and
+# memory, each beside its peer in the same run; see PERFORMANCE.md.
+bench:
+	@bench/run.sh

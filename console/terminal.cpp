@@ -19,10 +19,9 @@ namespace con {
 
 namespace {
 
-// The signals that end the run: the terminal is restored and the exit code
-// is 128 + the signal's number.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// Every signal this backend handles.
+// Every signal this backend handles. SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// end the run: the terminal is restored and the exit code is 128 + the
+// signal's number.
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                    SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kHandledCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
@@ -118,8 +117,6 @@ void OnAbort(int) {
   SetDisposition(SIGABRT, SIG_DFL);
   raise(SIGABRT);
 }
-
-void OnSuspend(int);
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped.
 void OnSuspend(int) {

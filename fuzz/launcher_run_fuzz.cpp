@@ -5,6 +5,7 @@
 // batch file of one line whose pieces are those of the saved settings,
 // episode, level and four names, each piece ending in one blank.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,18 @@ bool splitsIntoNames(const std::string& names, std::size_t from, int count, bool
   return false;
 }
 
+// The batch line writes each '%' of a text as "%%", so that DOS hands the
+// setup program the text as typed. Gives the texts' characters back, or
+// false for a '%' that is not doubled.
+bool undoublePercents(const std::string& written, std::string& texts) {
+  texts.clear();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '%' && (i + 1 == written.size() || written[++i] != '%')) return false;
+    texts += written[i];
+  }
+  return true;
+}
+
 // Episode and level (at most two characters each), then the WAD names.
 bool followsWarp(const std::string& rest) {
   static const std::string kFile = " -FILE ";
@@ -125,22 +138,50 @@ void pushScript(con::MemoryConsole& console, const std::string& script) {
   }
 }
 
+std::string scratchFolder;  // where the launcher runs and writes its files
+
+void enterScratchFolder() {
+  if (chdir(scratchFolder.c_str()) != 0) std::abort();
+}
+
+// Back where the fuzzer reads and writes its own files.
+int startFolder = -1;
+void leaveScratchFolder() {
+  if (fchdir(startFolder) != 0) std::abort();
+}
+
+void removeScratchFolder() {
+  enterScratchFolder();
+  std::remove(kBatchName);
+  std::remove(PConfigName);
+  std::remove(kWadName);
+  leaveScratchFolder();
+  rmdir(scratchFolder.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Each fuzzing process runs in a folder of its own, where the launcher
+  // Each fuzzing process runs the launcher in a folder of its own, where it
   // writes its two files.
   const char* base = std::getenv("TMPDIR");
   std::string folder = std::string(base != nullptr ? base : "/tmp") + "/vorlan-fuzz-XXXXXX";
-  if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) {
+  startFolder = open(".", O_RDONLY | O_DIRECTORY);
+  if (startFolder < 0 || mkdtemp(folder.data()) == nullptr) {
     std::perror("launcher_run_fuzz: a scratch folder");
     std::abort();
   }
+  scratchFolder = folder;
+  std::atexit(removeScratchFolder);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  enterScratchFolder();
+  struct Leave {
+    ~Leave() { leaveScratchFolder(); }
+  } leave;
   std::remove(kBatchName);
   std::remove(PConfigName);
   std::remove(kWadName);
@@ -192,7 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lead = leadingPieces(settings);
   if (batch.compare(0, lead.size(), lead) != 0)
     fail("the batch line does not begin with the saved settings", code, batch);
-  if (!followsWarp(batch.substr(lead.size())))
+  std::string texts;
+  if (!undoublePercents(batch.substr(lead.size()), texts))
+    fail("the batch line holds a '%' that is not doubled", code, batch);
+  if (!followsWarp(texts))
     fail("the batch line's episode, level and names are not in their pieces", code, batch);
   return 0;
 }

@@ -100,6 +100,17 @@ std::int16_t expectedDateCode(const date& value, std::uint8_t flags) {
   return 0;
 }
 
+bool outsideFloatRange(double value) {
+  return std::fabs(value) > 3.37E+38 || (value != 0.0 && std::fabs(value) < 8.43E-37);
+}
+
+bool refusedForMagnitude(const std::string& text) {
+  const int saved = errno;
+  const bool outside = outsideFloatRange(std::strtod(text.c_str(), nullptr));
+  errno = saved;
+  return outside;
+}
+
 // The result of the floating-point check by the standard conversion.
 std::int16_t expectedFloatingCode(const std::string& text, bool isFloat) {
   errno = 0;
@@ -107,8 +118,7 @@ std::int16_t expectedFloatingCode(const std::string& text, bool isFloat) {
   const double value = std::strtod(text.c_str(), &stop);
   const bool rangeError = errno == ERANGE;
   errno = 0;
-  if (isFloat && (std::fabs(value) > 3.37E+38 || (value != 0.0 && std::fabs(value) < 8.43E-37)))
-    return -2;
+  if (isFloat && outsideFloatRange(value)) return -2;
   if (*stop != '\0') return -1;
   return rangeError ? -2 : 0;
 }
@@ -155,8 +165,12 @@ Run runUpDate(FieldType type, const std::string& text, std::uint8_t flags,
         fail("dateFormatCheck stored without accepting and writing", type, flags, text, direct);
     }
   }
-  if ((type == FT_FLOAT || type == FT_DOUBLE) && run.result == -2 && errno != 0)
+  // The range error is reset where the conversion's report refused the text
+  // (a float refused for its magnitude leaves the report as it stands).
+  if ((type == FT_FLOAT || type == FT_DOUBLE) && run.result == -2 && errno != 0 &&
+      !(type == FT_FLOAT && refusedForMagnitude(text))) {
     fail("a range error was left reported", type, flags, text, run.result);
+  }
   return run;
 }
 

@@ -3,6 +3,6 @@
 
 #include <cstdio>
 
-// Opens a file for reading as std::fopen does, but refuses a directory (or
-// anything else that is not a file to read) as a file that cannot be opened.
+// Opens a file as std::fopen does, but refuses a directory as a file that
+// cannot be opened (opening one for reading works here; reading it fails).
 std::FILE* OpenRegularFile(const char* name, const char* mode);

@@ -149,8 +149,10 @@ const Flow kFlows[] = {
      Bytes("\x03\0\xFF\xFF\x01\0\0\0\x02\0"), "", ""},
     {"SecondFormEdited", kDefaultSettings, {"A.WAD"},
      // Level 12 (a third digit does not fit), skill 3, deathmatch -1, COM
-     // port cleared, IPX players 3; still the serial link.
-     "{ENTER}{TAB}{END}{BS}123{TAB}{DEL}3{TAB}{DEL}-1{TAB}{DEL}{TAB}{TAB}{DEL}3{ENTER}", 0,
+     // port cleared, IPX players 3; still the serial link. The cursor keeps
+     // its cell from field to field, so Home first.
+     "{ENTER}{TAB}{END}{BS}123{TAB}{HOME}{DEL}3{TAB}{HOME}{DEL}-1{TAB}{HOME}{DEL}{TAB}{TAB}"
+     "{HOME}{DEL}3{ENTER}", 0,
      "SERsetup -COM0 -SKILL 3 -DEATHMATCH -WARP 2 12 -FILE A.WAD    ",
      Bytes("\0\0\xFF\xFF\x03\0\0\0\x03\0"), "", ""},
     {"FiveArgumentsUseFour", kDefaultSettings, {"A.WAD", "B", "C", "D", "E"}, "{ENTER}{ENTER}", 0,
@@ -176,13 +178,17 @@ TEST_P(LauncherFlow, EndsWithItsCodeFilesAndMessages) {
   if (flow.settingsBefore) WriteFile("Pelvorn.CFG", *flow.settingsBefore);
   // A settings file that cannot be written: a directory of that name.
   const bool unsavable = std::string(flow.settingsMessage) == "Couldn't Save Config File !";
-  if (unsavable) ASSERT_EQ(mkdir("Pelvorn.CFG", 0700), 0);
+  if (unsavable) {
+    ASSERT_EQ(mkdir("Pelvorn.CFG", 0700), 0);
+  }
 
   EXPECT_EQ(Run(flow.args, flow.keys), flow.exitCode);
   EXPECT_FALSE(scriptRanDry);
   EXPECT_EQ(console.keysLeft(), 0u);
   EXPECT_EQ(FileBytes("LoadWad.bat"), flow.batch);
-  if (!unsavable) EXPECT_EQ(FileBytes("Pelvorn.CFG"), flow.settings);
+  if (!unsavable) {
+    EXPECT_EQ(FileBytes("Pelvorn.CFG"), flow.settings);
+  }
   if (*flow.message == '\0') {
     ExpectLine(kMessageRow, "", 0x07);
   } else {
@@ -275,10 +281,10 @@ TEST_F(LauncherRun, LineLongerThanDosReadsIsWrittenWholeAndShown) {
 }
 
 TEST_F(LauncherRun, LineOfExactly127IsNotShown) {
-  // 46 characters before the names, and each name takes its blank.
+  // 46 characters up to the first add-on, and each add-on takes its blank.
   const std::string base = "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD ";
-  const std::string addOn(127 - base.size() - 3, 'N');
-  EXPECT_EQ(Run({"A.WAD", addOn}, "{ENTER}{ENTER}"), 0);
+  ASSERT_EQ(base.size(), 46u);
+  EXPECT_EQ(Run({"A.WAD", std::string(50, 'N'), std::string(28, 'N')}, "{ENTER}{ENTER}"), 0);
   EXPECT_EQ(FileBytes("LoadWad.bat")->size(), 127u);
   ExpectLine(kMessageRow, "", 0x07);
 }
@@ -299,9 +305,10 @@ TEST_F(LauncherRun, SurvivesEveryFailedAllocation) {
   ASSERT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
   const long allocations = AllocFailure::count();
   ASSERT_GT(allocations, 10);
+  int cancelled = 0;
   for (long n = 1; n <= allocations; ++n) {
-    ASSERT_EQ(unlink("LoadWad.bat"), 0);
-    ASSERT_EQ(unlink("Pelvorn.CFG"), 0);
+    unlink("LoadWad.bat");
+    unlink("Pelvorn.CFG");
     int code;
     {
       ScopedAllocFailure failure(n);
@@ -311,15 +318,19 @@ TEST_F(LauncherRun, SurvivesEveryFailedAllocation) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     ASSERT_TRUE(code == 0 || code == 1) << code;
     if (code == 1) {
+      ++cancelled;
       EXPECT_FALSE(FileBytes("LoadWad.bat"));
-      ASSERT_EQ(symlink("/dev/null", "LoadWad.bat"), 0);
-      ASSERT_EQ(symlink("/dev/null", "Pelvorn.CFG"), 0);
+      EXPECT_FALSE(FileBytes("Pelvorn.CFG"));
     } else {
       const std::optional<std::string> batch = FileBytes("LoadWad.bat");
       ASSERT_TRUE(batch);
       EXPECT_EQ(batch->substr(0, 9), "SERsetup ");
+      EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
     }
   }
+  // Both ways out were taken: a name buffer lost ends the run.
+  EXPECT_GT(cancelled, 0);
+  EXPECT_LT(cancelled, allocations);
 }
 
 }  // namespace

@@ -248,6 +248,8 @@ struct UnopenableCase {
   const char* wadName;
 };
 
+void PrintTo(const UnopenableCase& row, std::ostream* out) { *out << row.name; }
+
 class SearchLevelUnopenable : public SearchLevelTest,
                               public ::testing::WithParamInterface<UnopenableCase> {};
 

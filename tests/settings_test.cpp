@@ -36,6 +36,8 @@ struct EncodingCase {
   std::string bytes;
 };
 
+void PrintTo(const EncodingCase& row, std::ostream* out) { *out << row.name; }
+
 const EncodingCase kEncodings[] = {
     {"Defaults", kDefaultConfig, Bytes("\x02\0\0\0\x01\0\0\0\x02\0")},
     {"IpxDeathmatch", {1, -1, 3, -1, 3}, Bytes("\x01\0\xFF\xFF\x03\0\xFF\xFF\x03\0")},
@@ -84,6 +86,8 @@ struct LoadCase {
   std::string file;
   ConfigSave loaded;
 };
+
+void PrintTo(const LoadCase& row, std::ostream* out) { *out << row.name; }
 
 // Each file starts from the defaults: its bytes replace the leading ones.
 const LoadCase kLoads[] = {

@@ -79,7 +79,9 @@ class Field : public ANYOBJECT {
   virtual std::int16_t getFieldAction();
 
   // 0 done; 1 null variable (nothing changes); 2 no edit buffer could be had
-  // (or width or maximum length below 1), and the field is then inert.
+  // (or width or maximum length below 1, or a maximum length above 32766,
+  // where the cursor behind a full text would not fit editPos), and the
+  // field is then inert: the old buffer is released first.
   std::int16_t setUp(void* variable, std::int16_t x, std::int16_t y, std::int16_t width,
                      std::int16_t maxLen, std::uint8_t foreground, std::uint8_t background,
                      FieldType type, FieldValidator validator);

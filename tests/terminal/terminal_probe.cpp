@@ -1,13 +1,15 @@
 // A small program on the terminal backend for the real-terminal tests: it
 // shows every code page 437 glyph, every colour combination, a text full of
 // escape sequences (which must show as glyphs, not act), and the code of
-// each key it reads. 'q' ends it with exit code 0.
+// each key it reads. 'q' ends it with exit code 0; 'A' calls abort() and 'E'
+// calls exit(7), both without closing the terminal first.
 //
 //   terminal_probe [--pid-file PATH]
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
     con::gotoxy(kCursorColumn, kCursorRow);
     int code = ReadKey();
     if (code == 'q') break;
+    if (code == 'A') std::abort();
+    if (code == 'E') std::exit(7);
     history += std::to_string(code) + " ";
     if (history.size() > 70) history.erase(0, history.find(' ', history.size() - 70) + 1);
     ShowKey(count, std::to_string(code), history);

@@ -192,7 +192,12 @@ class TmuxTerminal : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!socket_.empty()) tmux("kill-server");
+    if (!socket_.empty()) {
+      // The server leaves its socket behind when it is killed.
+      std::string socketPath = tmux("display-message -p '#{socket_path}'");
+      tmux("kill-server");
+      if (socketPath.rfind("/", 0) == 0) std::remove(socketPath.substr(0, socketPath.size() - 1).c_str());
+    }
     if (!dir_.empty()) RunShell("rm -rf " + Quote(dir_));
   }
 
@@ -251,13 +256,25 @@ class TmuxTerminal : public ::testing::Test {
     return std::string(PROBE_PATH) + " --pid-file " + path("pid") + " 2>>" + path("errors");
   }
 
-  // Clears the pane, saves the terminal's modes, runs the probe and waits
-  // for its first screen; after the probe ends the shell shows "exit=N"
-  // and saves the modes again.
+  // Clears the pane, so that what comes next is told from what was there.
+  void clearScreen() {
+    type("clear");
+    ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
+      for (std::size_t y = 1; y < rows.size(); ++y) {
+        if (!rows[y].empty()) return false;
+      }
+      return !rows.empty() && (rows[0] == "$" || rows[0] == "$ ");
+    })) << "the screen was not cleared";
+  }
+
+  // Saves the terminal's modes, runs the probe and waits for its first
+  // screen; after the probe ends the shell shows "exit=N" and saves the
+  // modes again.
   void startProbe() {
     std::remove(path("pid").c_str());
     std::remove(path("after").c_str());
-    type("clear; stty -g >" + path("before") + "; " + probeCommand() + "; echo exit=$?; stty -g >" +
+    clearScreen();
+    type("stty -g >" + path("before") + "; " + probeCommand() + "; echo exit=$?; stty -g >" +
          path("after"));
     ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << probeErrors();
   }
@@ -407,35 +424,38 @@ TEST_F(TmuxTerminal, EndingLeavesTheScreenAndRestoresTheModes) {
   EXPECT_EQ(cells[exitRow_][0].background, -1);
 }
 
-struct SignalCase {
+struct EndingCase {
   const char* name;
-  int signal;       // sent with kill(), or 0 when typed
-  const char* keys; // what to type instead
+  int signal;        // sent with kill(), or 0 when keys are typed
+  const char* keys;  // what to type instead
+  int exitCode;      // what the shell must see
 };
 
-TEST_F(TmuxTerminal, EndingSignalsRestoreTheTerminal) {
-  const SignalCase cases[] = {
-      {"SIGTERM", SIGTERM, ""},
-      {"SIGHUP", SIGHUP, ""},
-      {"Ctrl-C", 0, "C-c"},
-      {"Ctrl-\\", 0, "C-\\\\"},
+TEST_F(TmuxTerminal, EveryWayOutRestoresTheTerminal) {
+  const EndingCase cases[] = {
+      {"SIGTERM", SIGTERM, "", 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
+      {"Ctrl-C", 0, "C-c", 128 + SIGINT},
+      {"Ctrl-\\", 0, "C-\\\\", 128 + SIGQUIT},
+      {"abort()", 0, "A", 128 + SIGABRT},
+      {"exit() without closing", 0, "E", 7},
   };
-  for (const SignalCase& c : cases) {
+  for (const EndingCase& c : cases) {
     SCOPED_TRACE(c.name);
     startProbe();
-    int number = c.signal;
-    if (number != 0) {
-      kill(probePid(), number);
+    if (c.signal != 0) {
+      kill(probePid(), c.signal);
     } else {
       sendKeys(c.keys);
-      number = std::string(c.keys) == "C-c" ? SIGINT : SIGQUIT;
     }
-    expectEndedRestored(128 + number);
+    expectEndedRestored(c.exitCode);
+    EXPECT_EQ(exitRow_, kLastUsedRow + 1) << "the shell goes on right below the last screen";
   }
 }
 
 TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
-  type("clear; stty -g >" + path("before"));
+  clearScreen();
+  type("stty -g >" + path("before"));
   type(probeCommand());
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << probeErrors();
   sendKeys("C-z");
@@ -443,7 +463,8 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   type("stty -g >" + path("suspended") + "; echo suspended");
   ASSERT_GE(waitForLine("suspended"), 0);
   EXPECT_EQ(ReadFile(path("suspended")), ReadFile(path("before")));
-  type("clear; fg");
+  clearScreen();
+  type("fg");
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << "the screen was not redrawn";
   EXPECT_EQ(CellText(screen(), 0, 0, 15), "Terminal probe:");
   ASSERT_TRUE(keyShows("Up", 1, -72)) << "keys are not read as before";
@@ -511,10 +532,11 @@ TEST_F(TmuxTerminal, NoUsableTerminalFailsWithOneLineAndExitCode3) {
     SCOPED_TRACE(c.name);
     std::remove(path("errors").c_str());
     std::remove(path("after").c_str());
+    clearScreen();
     std::string command = std::string(c.command).rfind("TERM=", 0) == 0
                               ? std::string(c.command) + " " + PROBE_PATH
                               : std::string(PROBE_PATH) + " " + c.command;
-    type("clear; stty -g >" + path("before") + "; " + command + " 2>" + path("errors") +
+    type("stty -g >" + path("before") + "; " + command + " 2>" + path("errors") +
          "; echo exit=$?; stty -g >" + path("after"));
     expectEndedRestored(3);
     EXPECT_EQ(ReadFile(path("errors")), std::string(c.message) + "\n");

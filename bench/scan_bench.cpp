@@ -1,0 +1,83 @@
+// The level scan in one process, on the WAD files named on the command line
+// (read from the page cache): the launcher's block scan, the byte-by-byte
+// reference beside it, and the whole SearchLevel with its notice.
+//
+//   scan_bench [GOOGLE BENCHMARK FLAGS] FILE...
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "console/console.h"
+#include "console/memory.h"
+#include "launcher/scan.h"
+#include "launcher/vorlan.h"
+#include "tests/support/reference_scan.h"
+
+namespace {
+
+long fileSize(const char* name) {
+  struct stat info {};
+  return stat(name, &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+template <typename Scan>
+void scanFile(benchmark::State& state, const std::string& name, Scan scan) {
+  std::int16_t result = 0;
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+      state.SkipWithError("the WAD file cannot be opened");
+      return;
+    }
+    char episode = 0;
+    char level = 0;
+    result = scan(file, episode, level);
+    benchmark::DoNotOptimize(episode);
+    benchmark::DoNotOptimize(level);
+    std::fclose(file);
+  }
+  state.counters["result"] = result;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fileSize(name.c_str()));
+}
+
+void searchLevel(benchmark::State& state, const std::string& name) {
+  con::MemoryConsole console;
+  con::installBackend(&console);
+  std::int16_t result = 0;
+  for (auto _ : state) {
+    WadStuff wad{};
+    char empty[] = "";
+    wad.wadNames[0] = const_cast<char*>(name.c_str());
+    for (int i = 1; i < 4; ++i) wad.wadNames[i] = empty;
+    result = SearchLevel(wad);
+    wad.wadNames[0] = empty;
+    cleanUp(wad);
+  }
+  con::installBackend(nullptr);
+  state.counters["result"] = result;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fileSize(name.c_str()));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    const std::string base = name.substr(name.find_last_of('/') + 1);
+    benchmark::RegisterBenchmark(("ScanLevelCode/" + base).c_str(), [name](benchmark::State& state) {
+      scanFile(state, name, ScanLevelCode);
+    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("SearchLevel/" + base).c_str(), [name](benchmark::State& state) {
+      searchLevel(state, name);
+    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Reference/" + base).c_str(), [name](benchmark::State& state) {
+      scanFile(state, name, ReferenceScanLevelCode);
+    })->UseRealTime()->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,242 @@
+// The launcher's two forms on the memory console: their layout and colours,
+// what they hand over on Enter, and what they keep on Esc.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/memory.h"
+#include "launcher/record.h"
+#include "launcher/vorlan.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/key_script.h"
+#include "tests/support/memory_console.h"
+
+namespace {
+
+// A memory console that notes where the cursor stood when the first key
+// was taken: where a form starts editing.
+class FirstKeyConsole : public con::MemoryConsole {
+ public:
+  std::int16_t pollKey() override {
+    if (keysLeft() > 0 && column == 0) {
+      column = con::wherex();
+      row = con::wherey();
+    }
+    return MemoryConsole::pollKey();
+  }
+  int column = 0;  // 1-based, 0 until a key was taken
+  int row = 0;
+};
+
+class LauncherForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    con::installBackend(&console);
+    wad = NewWadStuff(kDefaultConfig);
+  }
+  void TearDown() override {
+    cleanUp(wad);
+    EXPECT_EQ(console.keysLeft(), 0u);
+    EXPECT_FALSE(console.ranDry());
+    con::installBackend(nullptr);
+  }
+
+  void Keys(const std::string& script) {
+    for (std::int16_t key : KeyScript(script)) console.pushKey(key);
+  }
+
+  static std::string Cells(int x, int y, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += con::MemoryConsole::charAt(x + i, y);
+    return text;
+  }
+  static void ExpectColour(int x, int y, int count, std::uint8_t colour) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(con::MemoryConsole::colourAt(x + i, y), colour) << "cell " << x + i << "," << y;
+    }
+  }
+  // The text at (x, y) in its colour.
+  static void ExpectText(int x, int y, const std::string& text, std::uint8_t colour) {
+    EXPECT_EQ(Cells(x, y, static_cast<int>(text.size())), text) << "row " << y;
+    ExpectColour(x, y, static_cast<int>(text.size()), colour);
+  }
+
+  FirstKeyConsole console;
+  WadStuff wad{};
+};
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text.substr(0, width) + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+TEST_F(LauncherForms, FirstFormShowsHeadingPromptsAndFourEmptyFields) {
+  Keys("{ESC}");
+  EXPECT_EQ(GetWadName(wad), -1);
+  ExpectText(27, 2, "Vorlan V1.0", 0x2F);
+  ExpectText(28, 3, "Written By Merrowick", 0x2F);
+  const char* prompts[] = {"Enter Wad File Name", "Enter Wad Additon 1", "Enter Wad Additon 2",
+                           "Enter Wad Additon 3"};
+  for (int k = 0; k < 4; ++k) {
+    ExpectText(0, 5 + k, prompts[k], 0x1F);
+    ExpectText(35, 5 + k, std::string(40, ' '), 0x4F);
+    // Nothing between the prompt and its field, nothing after the field.
+    ExpectText(19, 5 + k, std::string(16, ' '), 0x07);
+    ExpectText(75, 5 + k, std::string(5, ' '), 0x07);
+  }
+  // Editing starts in the WAD file field.
+  EXPECT_EQ(console.column, 36);
+  EXPECT_EQ(console.row, 6);
+}
+
+TEST_F(LauncherForms, EnterHandsOverTheNamesInOwnedBuffers) {
+  char wadArg[] = "A.WAD";
+  char addOnArg[] = "B.WAD";
+  char* argv[] = {nullptr, wadArg, addOnArg};
+  TakeArguments(wad, 3, argv);
+  Keys("{TAB}{TAB}C.WAD{ENTER}");
+  ASSERT_EQ(GetWadName(wad), 0);
+  EXPECT_STREQ(wad.wadNames[0], "A.WAD");
+  EXPECT_STREQ(wad.wadNames[1], "B.WAD");
+  EXPECT_STREQ(wad.wadNames[2], "C.WAD");
+  EXPECT_STREQ(wad.wadNames[3], "");
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(wad.ownsName[k]) << k;
+  EXPECT_NE(wad.wadNames[0], wadArg);
+  // A second accepted form replaces (and releases) the first one's buffers.
+  Keys("{END}{BS}{BS}{BS}{BS}{BS}D.WAD{ENTER}");
+  ASSERT_EQ(GetWadName(wad), 0);
+  EXPECT_STREQ(wad.wadNames[0], "D.WAD");
+  EXPECT_STREQ(wad.wadNames[2], "C.WAD");
+}
+
+TEST_F(LauncherForms, EscKeepsTheNamesTheRecordHad) {
+  char wadArg[] = "A.WAD";
+  char* argv[] = {nullptr, wadArg};
+  TakeArguments(wad, 2, argv);
+  Keys("{END}{BS}X{TAB}Y{ESC}");
+  EXPECT_EQ(GetWadName(wad), -1);
+  EXPECT_EQ(wad.wadNames[0], wadArg);
+  EXPECT_EQ(wad.wadNames[1], kEmptyText);
+  for (int k = 0; k < 4; ++k) EXPECT_FALSE(wad.ownsName[k]) << k;
+}
+
+struct NameLength {
+  const char* name;
+  std::size_t given;     // characters of the command-line name
+  std::size_t shown;     // of them in the 40-cell field
+  std::size_t accepted;  // of them handed over on Enter
+};
+
+void PrintTo(const NameLength& row, std::ostream* out) { *out << row.name; }
+
+class LongNames : public LauncherForms, public ::testing::WithParamInterface<NameLength> {};
+
+TEST_P(LongNames, ShowFortyAndKeepAtMostFifty) {
+  std::string name;
+  for (std::size_t i = 0; i < GetParam().given; ++i) name += static_cast<char>('A' + i % 26);
+  char* argv[] = {nullptr, name.data()};
+  TakeArguments(wad, 2, argv);
+  Keys("{ENTER}");
+  ASSERT_EQ(GetWadName(wad), 0);
+  ExpectText(35, 5, Padded(name.substr(0, GetParam().shown), 40), 0x4F);
+  EXPECT_EQ(std::string(wad.wadNames[0]), name.substr(0, GetParam().accepted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
+                         ::testing::Values(NameLength{"Short", 10, 10, 10},
+                                           NameLength{"FortyFive", 45, 40, 45},
+                                           NameLength{"Fifty", 50, 40, 50},
+                                           NameLength{"SixtyIsCut", 60, 40, 50},
+                                           NameLength{"HundredIsCut", 100, 40, 50}),
+                         [](const ::testing::TestParamInfo<NameLength>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(LauncherForms, TypedNameGrowsToFiftyCharacters) {
+  Keys(std::string(55, 'W') + "{ENTER}");
+  ASSERT_EQ(GetWadName(wad), 0);
+  EXPECT_EQ(std::string(wad.wadNames[0]), std::string(50, 'W'));
+}
+
+TEST_F(LauncherForms, RefusedNameBecomesCurrentAndSaysWhy) {
+  char wadArg[] = "A.WAD";
+  char badArg[] = "B<C";
+  char* argv[] = {nullptr, wadArg, badArg};
+  TakeArguments(wad, 3, argv);
+  // Enter is refused at the second field; the fix lands there.
+  Keys("{ENTER}{END}{BS}{BS}{ENTER}");
+  ASSERT_EQ(GetWadName(wad), 0);
+  EXPECT_STREQ(wad.wadNames[1], "B");
+  ExpectText(0, 20, Padded("Wad Names Can't Hold | < > Or Control Characters!", 80), 0x4F);
+}
+
+TEST_F(LauncherForms, NameBufferThatCannotBeHadCancelsBeforeDrawing) {
+  for (long n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("buffer " + std::to_string(n));
+    std::int16_t result;
+    {
+      ScopedAllocFailure failure(n);
+      result = GetWadName(wad);
+      EXPECT_TRUE(AllocFailure::failed());
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Cells(27, 2, 11), std::string(11, ' '));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(wad.wadNames[k], kEmptyText);
+  }
+}
+
+// The second form after a scan that found E2M7.
+class SecondForm : public LauncherForms {
+ protected:
+  void SetUp() override {
+    LauncherForms::SetUp();
+    ASSERT_TRUE(SetDigitTexts(wad, "2", "7"));
+  }
+};
+
+struct PromptRow {
+  int row;
+  const char* prompt;
+  const char* value;
+};
+
+TEST_F(SecondForm, ShowsPromptsAndValuesOnTheirRows) {
+  Keys("{ESC}");
+  EXPECT_EQ(GetRestOfParameters(wad), 27);
+  const PromptRow rows[] = {
+      {10, "Current Episode              :", "2"}, {11, "Current Level                :", "7"},
+      {12, "Enter 1 - 5 For Skill        :", "1"}, {13, "Enter -1 For Death Match     :", "0"},
+      {15, "Enter Com Port               :", "2"}, {16, "Enter -1 For IPX, 0 For NULL :", "0"},
+      {17, "Enter N.0 Players For IPX    :", "2"},
+  };
+  for (const PromptRow& row : rows) {
+    ExpectText(0, row.row, row.prompt, 0x1F);
+    ExpectText(30, row.row, "     ", 0x07);
+    ExpectText(35, row.row, Padded(row.value, 5), 0x4F);
+  }
+  ExpectText(0, 14, std::string(80, ' '), 0x07);
+  EXPECT_EQ(console.column, 36);
+  EXPECT_EQ(console.row, 11);
+}
+
+TEST_F(SecondForm, EnterWritesTheEditedValuesIntoTheRecord) {
+  char* levelBuffer = wad.level;
+  Keys("{TAB}{END}{BS}123{TAB}{TAB}{TAB}{HOME}{DEL}{ENTER}");
+  EXPECT_EQ(GetRestOfParameters(wad), 13);
+  // The level text is edited in place: two digits, no third.
+  EXPECT_EQ(wad.level, levelBuffer);
+  EXPECT_STREQ(wad.level, "12");
+  EXPECT_STREQ(wad.episode, "2");
+  EXPECT_EQ(wad.comPort, 0);
+  EXPECT_EQ(wad.skill, 1);
+}
+
+TEST_F(SecondForm, EscKeepsTheScansTextsAndTheSettings) {
+  Keys("{TAB}{END}{BS}9{TAB}{HOME}{DEL}5{ESC}");
+  EXPECT_EQ(GetRestOfParameters(wad), 27);
+  EXPECT_STREQ(wad.level, "7");
+  EXPECT_EQ(wad.skill, 1);
+}
+
+}  // namespace
