@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-bool IsSafeWadName(const char* name) {
-  for (const char* p = name; *p != '\0'; ++p) {
+bool IsSafeBatchText(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
     if (byte < 32 || byte == 127) return false;
     if (std::strchr("|<>", byte) != nullptr) return false;

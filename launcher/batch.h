@@ -10,9 +10,10 @@ constexpr const char* kBatchFileName = "LoadWad.bat";
 // The longest batch line that DOS reads whole.
 constexpr long kDosLineLimit = 127;
 
-// Whether a WAD name can stand in the batch line without changing what it
-// does: no control character (1-31, 127) and no redirection (| < >).
-bool IsSafeWadName(const char* name);
+// Whether a text (a WAD name, the episode or the level) can stand in the
+// batch line without changing what it does: no control character (1-31,
+// 127) and no redirection (| < >).
+bool IsSafeBatchText(const char* text);
 
 // Writes the batch line to the stream. A '%' in a text is written as "%%",
 // so DOS hands the setup program the text unchanged. Gives the number of

@@ -63,17 +63,23 @@ void addNameForm(Screen& form, char* (&buffers)[4]) {
 }
 
 void addValueLine(Screen& form, const char* prompt, std::int16_t row, void* variable,
-                  FieldType type) {
+                  FieldType type, FieldValidator validator = nullptr) {
   form.addTitle(prompt, 0, row, kPromptFg, kPromptBg);
   form.addField(variable, kValueColumn, row, kValueWidth, kValueLength, kFieldFg, kFieldBg, type,
-                nullptr);
+                validator);
 }
 
 }  // namespace
 
 std::int16_t WadNameValidator(char* text) {
-  if (IsSafeWadName(text)) return 0;
-  ShowMessage("Wad Names Can't Hold | < > Or Control Characters!");
+  if (IsSafeBatchText(text)) return 0;
+  ShowRefusal("Wad Names Can't Hold | < > Or Control Characters!");
+  return 1;
+}
+
+std::int16_t WarpTextValidator(char* text) {
+  if (IsSafeBatchText(text)) return 0;
+  ShowRefusal("Episode And Level Can't Hold | < > Or Control Characters!");
   return 1;
 }
 
@@ -94,8 +100,10 @@ std::int16_t GetWadName(WadStuff& wad) {
 
 std::int16_t GetRestOfParameters(WadStuff& wad) {
   Screen form;
-  addValueLine(form, "Current Episode              :", 10, wad.episode, FT_STRING);
-  addValueLine(form, "Current Level                :", 11, wad.level, FT_STRING);
+  addValueLine(form, "Current Episode              :", 10, wad.episode, FT_STRING,
+               WarpTextValidator);
+  addValueLine(form, "Current Level                :", 11, wad.level, FT_STRING,
+               WarpTextValidator);
   addValueLine(form, "Enter 1 - 5 For Skill        :", 12, &wad.skill, FT_INT);
   addValueLine(form, "Enter -1 For Death Match     :", 13, &wad.deathMatch, FT_INT);
   addValueLine(form, "Enter Com Port               :", 15, &wad.comPort, FT_INT);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kMessageRow = 21;
 
+// Whether the line shows a form's refusal rather than a message of the run.
+bool refusalShown = false;
+
 void selectMessageLine() {
   con::textcolor(15);
   con::textbackground(4);
@@ -26,10 +29,21 @@ void ShowMessage(const char* format, ...) {
   selectMessageLine();
   con::clreol();
   con::cprintf("%s", text);
+  refusalShown = false;
+}
+
+void ShowRefusal(const char* text) {
+  ShowMessage("%s", text);
+  refusalShown = true;
 }
 
 void ClearMessage() {
   selectMessageLine();
   con::normvideo();
   con::clreol();
+  refusalShown = false;
+}
+
+void ClearRefusal() {
+  if (refusalShown) ClearMessage();
 }

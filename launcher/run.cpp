@@ -86,6 +86,7 @@ int RunLauncher(int argc, char* argv[]) {
     cleanUp(wad);
     return kCancelled;
   }
+  ClearRefusal();
   const int code = ReportBatchFile(WriteFiles(wad));
   cleanUp(wad);
   return code;

@@ -127,7 +127,7 @@ const NameCase kNames[] = {
 class WadNameCheck : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(WadNameCheck, RefusesControlCharactersAndRedirection) {
-  EXPECT_EQ(IsSafeWadName(GetParam().wadName), GetParam().safe);
+  EXPECT_EQ(IsSafeBatchText(GetParam().wadName), GetParam().safe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WadNameCheck, ::testing::ValuesIn(kNames),

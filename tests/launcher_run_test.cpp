@@ -166,6 +166,11 @@ const Flow kFlows[] = {
     {"ControlCharactersRefused", kDefaultSettings, {"A.WAD\x1B[2J"},
      "{ENTER}{END}{BS}{BS}{BS}{BS}{ENTER}{ENTER}", 0,
      "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"RefusedLevelCorrected", kDefaultSettings, {"A.WAD"},
+     // A '|' in the level is refused with the level field current; the
+     // refusal is erased once the form is accepted.
+     "{ENTER}{TAB}{END}{BS}|{ENTER}{BS}5{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 5 -FILE A.WAD    ", kDefaultSettings, "", ""},
     {"SettingsCannotBeSaved", std::nullopt, {"A.WAD"}, "{ENTER}{ENTER}", 0,
      "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", std::nullopt, "",
      "Couldn't Save Config File !"},
@@ -245,6 +250,17 @@ INSTANTIATE_TEST_SUITE_P(Messages, LauncherInterim, ::testing::ValuesIn(kInterim
                          [](const ::testing::TestParamInfo<Interim>& info) {
                            return info.param.name;
                          });
+
+TEST_F(LauncherRun, RefusedEpisodeSaysWhyOnTheMessageLine) {
+  // Keys: Enter, '>' typed into the episode, Enter (refused), then Esc.
+  console.watchKey(3);
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}>{ENTER}{ESC}"), 1);
+  std::string expected = "Episode And Level Can't Hold | < > Or Control Characters!";
+  expected += std::string(80 - expected.size(), ' ');
+  EXPECT_EQ(console.lineThen(), expected);
+  EXPECT_EQ(console.colourThen(), 0x4F);
+  EXPECT_FALSE(FileBytes("LoadWad.bat"));
+}
 
 TEST_F(LauncherRun, BatchFileThatCannotBeOpenedEndsWithTwoAndStillSaves) {
   ASSERT_EQ(mkdir("LoadWad.bat", 0700), 0);
