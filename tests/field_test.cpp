@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bound_variables.h"
 #include "tests/support/memory_console.h"
 
 namespace {
@@ -16,27 +17,6 @@ constexpr std::int16_t kX = 10;
 constexpr std::int16_t kY = 5;
 constexpr std::uint8_t kYellowOnBlue = 0x1E;
 constexpr std::uint8_t kConsoleStart = 0x07;  // what installBackend fills the screen with
-
-// One variable of every type a field can be bound to.
-struct Bound {
-  date day{94, 7, 3};
-  std::int16_t integer = 0;
-  std::int32_t longInteger = 0;
-  float single = 0;
-  double real = 0;
-  char text[128] = "";
-
-  void* of(FieldType type) {
-    switch (type) {
-      case FT_DATE: return &day;
-      case FT_INT: return &integer;
-      case FT_LONG: return &longInteger;
-      case FT_FLOAT: return &single;
-      case FT_DOUBLE: return &real;
-      default: return text;
-    }
-  }
-};
 
 class FieldTest : public MemoryConsoleTest {
  protected:
@@ -57,7 +37,7 @@ class FieldTest : public MemoryConsoleTest {
     EXPECT_EQ(con::MemoryConsole::colourAt(kX + field.displayWidth, kY), kConsoleStart);
   }
 
-  Bound bound;
+  Bound bound{.day = {94, 7, 3}};  // a date with text to empty (see Blank)
   Field field;
 };
 

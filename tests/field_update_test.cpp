@@ -16,6 +16,8 @@ constexpr std::uint8_t kCheck = UD_CHECK;
 constexpr std::uint8_t kWrite = UD_WRITE;
 constexpr std::uint8_t kBoth = UD_CHECK | UD_WRITE;
 
+struct RealCase;
+
 class FieldUpdateTest : public MemoryConsoleTest {
  protected:
   // Sets up a field of the type on the variable and gives it the edit text.
@@ -24,6 +26,10 @@ class FieldUpdateTest : public MemoryConsoleTest {
     ASSERT_LT(std::strlen(text), 31u);
     std::strcpy(field.returnEditBuffer(), text);
   }
+
+  // Runs every real case on a field of the type (below).
+  template <typename Real>
+  void expectRealsTestedThenStored(FieldType type, std::int16_t RealCase::*result);
 
   Field field;
 };
@@ -177,28 +183,27 @@ const RealCase kReals[] = {
     {"1e-400", -2, -2, 0},  // underflow is a range error too
 };
 
-TEST_F(FieldUpdateTest, FloatTextIsTestedInOrderThenStored) {
+// A check alone leaves the variable as it was; a check and write stores the
+// value only when the check passes.
+template <typename Real>
+void FieldUpdateTest::expectRealsTestedThenStored(FieldType type, std::int16_t RealCase::*result) {
   for (const RealCase& c : kReals) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
-    float value = 99.0f;
-    make(FT_FLOAT, &value, c.text);
-    EXPECT_EQ(field.upDate(kCheck), c.floatResult);
-    EXPECT_EQ(value, 99.0f);
-    EXPECT_EQ(field.upDate(kBoth), c.floatResult);
-    EXPECT_EQ(value, c.floatResult == 0 ? static_cast<float>(c.value) : 99.0f);
+    Real value = 99;
+    make(type, &value, c.text);
+    EXPECT_EQ(field.upDate(kCheck), c.*result);
+    EXPECT_EQ(value, Real{99});
+    EXPECT_EQ(field.upDate(kBoth), c.*result);
+    EXPECT_EQ(value, c.*result == 0 ? static_cast<Real>(c.value) : Real{99});
   }
 }
 
+TEST_F(FieldUpdateTest, FloatTextIsTestedInOrderThenStored) {
+  expectRealsTestedThenStored<float>(FT_FLOAT, &RealCase::floatResult);
+}
+
 TEST_F(FieldUpdateTest, DoubleTextIsTestedInOrderThenStored) {
-  for (const RealCase& c : kReals) {
-    SCOPED_TRACE(std::string("\"") + c.text + "\"");
-    double value = 99.0;
-    make(FT_DOUBLE, &value, c.text);
-    EXPECT_EQ(field.upDate(kCheck), c.doubleResult);
-    EXPECT_EQ(value, 99.0);
-    EXPECT_EQ(field.upDate(kBoth), c.doubleResult);
-    EXPECT_EQ(value, c.doubleResult == 0 ? c.value : 99.0);
-  }
+  expectRealsTestedThenStored<double>(FT_DOUBLE, &RealCase::doubleResult);
 }
 
 TEST_F(FieldUpdateTest, ARangeErrorIsResetAndDoesNotReachTheNextField) {

@@ -97,12 +97,6 @@ class LauncherRun : public ::testing::Test {
     return RunLauncher(static_cast<int>(words.size()), argv.data());
   }
 
-  static std::optional<std::string> FileBytes(const char* name) {
-    std::string bytes;
-    if (!ReadFile(name, bytes)) return std::nullopt;
-    return bytes;
-  }
-
   ScratchDir scratch;
   CheckpointConsole console;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -63,4 +64,11 @@ inline bool ReadFile(const char* name, std::string& bytes) {
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
   std::fclose(file);
   return true;
+}
+
+// The whole content of a file; none when it does not exist.
+inline std::optional<std::string> FileBytes(const std::string& name) {
+  std::string bytes;
+  if (!ReadFile(name.c_str(), bytes)) return std::nullopt;
+  return bytes;
 }

@@ -1,27 +1,24 @@
 // The terminal backend in a real terminal: the probe program runs in a
-// shell inside tmux at 80 x 25; the tests type into it with send-keys and
-// read the screen, colours included, with capture-pane. Every wait polls
-// the screen with a generous limit instead of sleeping a fixed time.
+// shell inside tmux at 80 x 25 (tests/support/tmux_session.h drives it).
 #include <gtest/gtest.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/cp437.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-constexpr double kLimitSeconds = 10.0;  // how long any expected screen may take to come
+using tmux::Cell;
+using tmux::CellText;
+using tmux::FileText;
+using tmux::Screen;
 
 // Where the probe draws what (0-based), as terminal_probe.cpp places it.
 constexpr int kGlyphTop = 1;
@@ -35,220 +32,9 @@ constexpr int kLastUsedRow = 21;
 // terminal's yellow; 8-15 are the bright forms of the same.
 constexpr int kTerminalColourOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command; its standard output and its exit status.
-std::string RunShell(const std::string& command, int* status = nullptr) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    if (status != nullptr) *status = -1;
-    return output;
-  }
-  char chunk[4096];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, count);
-  int result = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return output;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A terminal description tmux can give its panes.
-std::string InstalledTerminalType() {
-  for (const char* name : {"tmux-256color", "screen-256color"}) {
-    for (const char* dir : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
-      std::string path = std::string(dir) + "/" + name[0] + "/" + name;
-      if (access(path.c_str(), R_OK) == 0) return name;
-    }
-  }
-  return "";
-}
-
-// One cell of the pane as capture-pane -e tells it.
-struct Cell {
-  std::string glyph = " ";
-  int foreground = -1;  // terminal colour 0-15; -1 for the terminal's default
-  int background = -1;
-  bool bold = false;
-  bool blink = false;
-};
-
-using Screen = std::vector<std::vector<Cell>>;
-
-// Applies one SGR sequence's parameters to the drawing state.
-void ApplySgr(const std::vector<int>& parameters, Cell& pen) {
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    int p = parameters[i];
-    if (p == 0) {
-      pen = Cell{};
-    } else if (p == 1) {
-      pen.bold = true;
-    } else if (p == 5) {
-      pen.blink = true;
-    } else if (p == 22) {
-      pen.bold = false;
-    } else if (p == 25) {
-      pen.blink = false;
-    } else if (p >= 30 && p <= 37) {
-      pen.foreground = p - 30;
-    } else if (p >= 90 && p <= 97) {
-      pen.foreground = p - 90 + 8;
-    } else if (p == 39) {
-      pen.foreground = -1;
-    } else if (p >= 40 && p <= 47) {
-      pen.background = p - 40;
-    } else if (p >= 100 && p <= 107) {
-      pen.background = p - 100 + 8;
-    } else if (p == 49) {
-      pen.background = -1;
-    } else if ((p == 38 || p == 48) && i + 2 < parameters.size() && parameters[i + 1] == 5) {
-      (p == 38 ? pen.foreground : pen.background) = parameters[i + 2];
-      i += 2;
-    }
-  }
-}
-
-// Reads capture-pane -p -e output into cells; tmux carries the colours on
-// from one line to the next.
-Screen ParseCapture(const std::string& text, int width, int height) {
-  Screen screen(height, std::vector<Cell>(width));
-  Cell pen;
-  int row = 0, column = 0;
-  for (std::size_t i = 0; i < text.size() && row < height;) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      ++row;
-      column = 0;
-      ++i;
-    } else if (byte == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-      std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhlr", i + 2);
-      if (end == std::string::npos) break;
-      if (text[end] == 'm') {
-        std::vector<int> parameters;
-        std::istringstream list(text.substr(i + 2, end - i - 2));
-        for (std::string number; std::getline(list, number, ';');) {
-          parameters.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
-        }
-        if (parameters.empty()) parameters.push_back(0);
-        ApplySgr(parameters, pen);
-      }
-      i = end + 1;
-    } else {
-      std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-      if (column < width) {
-        screen[row][column] = pen;
-        screen[row][column].glyph = text.substr(i, length);
-      }
-      ++column;
-      i += length;
-    }
-  }
-  return screen;
-}
-
-std::string CellText(const Screen& screen, int x, int y, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += screen[y][x + i].glyph;
-  return text;
-}
-
-class TmuxTerminal : public ::testing::Test {
+class TmuxTerminal : public tmux::TmuxTest {
  protected:
-  void SetUp() override {
-    int status = 0;
-    RunShell("tmux -V >/dev/null 2>&1", &status);
-    if (status != 0) GTEST_SKIP() << "tmux is not installed";
-    terminalType_ = InstalledTerminalType();
-    ASSERT_FALSE(terminalType_.empty()) << "neither tmux-256color nor screen-256color is installed";
-    char pattern[] = "/tmp/vorlan-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    static int sessions = 0;
-    socket_ = "vorlan-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    std::string shell = "env TERM=" + terminalType_ + " PS1='$ ' ENV= sh";
-    tmux("new-session -d -x 80 -y 25 -s probe " + Quote(shell) + " \\; set-option -g status off");
-    ASSERT_TRUE(waitFor([](const std::vector<std::string>& lines) {
-      return !lines.empty() && lines[0].rfind("$", 0) == 0;
-    })) << "the shell did not start in tmux";
-    ASSERT_EQ(tmux("display-message -p '#{pane_width}x#{pane_height}'"), "80x25\n");
-  }
-
-  void TearDown() override {
-    if (!socket_.empty()) {
-      // The server leaves its socket behind when it is killed.
-      std::string socketPath = tmux("display-message -p '#{socket_path}'");
-      tmux("kill-server");
-      if (socketPath.rfind("/", 0) == 0) std::remove(socketPath.substr(0, socketPath.size() - 1).c_str());
-    }
-    if (!dir_.empty()) RunShell("rm -rf " + Quote(dir_));
-  }
-
-  // Runs a tmux command on this test's own server.
-  std::string tmux(const std::string& arguments) {
-    return RunShell("env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
-  }
-
-  void sendKeys(const std::string& keys) { tmux("send-keys -t probe " + keys); }
-
-  // Types a command line into the pane's shell and runs it.
-  void type(const std::string& line) {
-    tmux("send-keys -t probe -l " + Quote(line));
-    sendKeys("Enter");
-  }
-
-  std::vector<std::string> lines() { return SplitLines(tmux("capture-pane -p -t probe")); }
-
-  Screen screen(int width = 80, int height = 25) {
-    return ParseCapture(tmux("capture-pane -p -e -t probe"), width, height);
-  }
-
-  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& expected) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLimitSeconds);
-    while (std::chrono::steady_clock::now() < until) {
-      if (expected(lines())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
-  // Waits until row y of the pane begins with the text.
-  bool waitForRow(int y, const std::string& text) {
-    return waitFor([&](const std::vector<std::string>& rows) {
-      return static_cast<int>(rows.size()) > y && rows[y].rfind(text, 0) == 0;
-    });
-  }
-
-  // Waits for a row that is exactly the text; its row, or -1.
-  int waitForLine(const std::string& text) {
-    int found = -1;
-    waitFor([&](const std::vector<std::string>& rows) {
-      for (std::size_t y = 0; y < rows.size(); ++y) {
-        if (rows[y] == text) found = static_cast<int>(y);
-      }
-      return found >= 0;
-    });
-    return found;
-  }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  TmuxTerminal() : TmuxTest("probe") {}
 
   // The probe's command line, its errors kept in a file so they cannot
   // disturb the screen.
@@ -258,7 +44,7 @@ class TmuxTerminal : public ::testing::Test {
 
   // Clears the pane, so that what comes next is told from what was there.
   void clearScreen() {
-    type("clear");
+    typeLine("clear");
     ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
       for (std::size_t y = 1; y < rows.size(); ++y) {
         if (!rows[y].empty()) return false;
@@ -267,6 +53,9 @@ class TmuxTerminal : public ::testing::Test {
     })) << "the screen was not cleared";
   }
 
+  // Waits until row y of the pane begins with the text.
+  bool waitForRow(int y, const std::string& text) { return waitForText(0, y, text); }
+
   // Saves the terminal's modes, runs the probe and waits for its first
   // screen; after the probe ends the shell shows "exit=N" and saves the
   // modes again.
@@ -274,9 +63,9 @@ class TmuxTerminal : public ::testing::Test {
     std::remove(path("pid").c_str());
     std::remove(path("after").c_str());
     clearScreen();
-    type("stty -g >" + path("before") + "; " + probeCommand() + "; echo exit=$?; stty -g >" +
-         path("after"));
-    ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << probeErrors();
+    typeLine("stty -g >" + path("before") + "; " + probeCommand() + "; echo exit=$?; stty -g >" +
+             path("after"));
+    ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
   }
 
   // Sends keys and waits until the probe shows the given count and code.
@@ -285,28 +74,9 @@ class TmuxTerminal : public ::testing::Test {
     return waitForRow(kKeyRow, "key " + std::to_string(count) + ": " + std::to_string(code));
   }
 
-  pid_t probePid() {
-    waitFor([&](const std::vector<std::string>&) { return !ReadFile(path("pid")).empty(); });
-    return static_cast<pid_t>(std::atoi(ReadFile(path("pid")).c_str()));
-  }
-
-  std::string probeErrors() const { return "probe's errors: " + ReadFile(path("errors")); }
-
   // The probe ended with the exit code, and the modes are as before it.
-  void expectEndedRestored(int exitCode) {
-    std::string exitLine = "exit=" + std::to_string(exitCode);
-    int row = waitForLine(exitLine);
-    ASSERT_GE(row, 0) << "no \"" << exitLine << "\" on the screen; " << probeErrors();
-    ASSERT_TRUE(waitFor([&](const std::vector<std::string>&) {
-      return !ReadFile(path("after")).empty();
-    }));
-    EXPECT_EQ(ReadFile(path("after")), ReadFile(path("before"))) << "terminal modes not restored";
-    exitRow_ = row;
-  }
+  void expectEndedRestored(int exitCode) { TmuxTest::expectEndedRestored(exitCode, &exitRow_); }
 
-  std::string terminalType_;
-  std::string dir_;
-  std::string socket_;
   int exitRow_ = -1;  // where the shell's "exit=N" came out
 };
 
@@ -444,7 +214,7 @@ TEST_F(TmuxTerminal, EveryWayOutRestoresTheTerminal) {
     SCOPED_TRACE(c.name);
     startProbe();
     if (c.signal != 0) {
-      kill(probePid(), c.signal);
+      kill(waitForPid(), c.signal);
     } else {
       sendKeys(c.keys);
     }
@@ -455,21 +225,21 @@ TEST_F(TmuxTerminal, EveryWayOutRestoresTheTerminal) {
 
 TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   clearScreen();
-  type("stty -g >" + path("before"));
-  type(probeCommand());
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << probeErrors();
+  typeLine("stty -g >" + path("before"));
+  typeLine(probeCommand());
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
   sendKeys("C-z");
   // The shell has the terminal again: its modes are the user's.
-  type("stty -g >" + path("suspended") + "; echo suspended");
+  typeLine("stty -g >" + path("suspended") + "; echo suspended");
   ASSERT_GE(waitForLine("suspended"), 0);
-  EXPECT_EQ(ReadFile(path("suspended")), ReadFile(path("before")));
+  EXPECT_EQ(FileText(path("suspended")), FileText(path("before")));
   clearScreen();
-  type("fg");
+  typeLine("fg");
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << "the screen was not redrawn";
   EXPECT_EQ(CellText(screen(), 0, 0, 15), "Terminal probe:");
   ASSERT_TRUE(keyShows("Up", 1, -72)) << "keys are not read as before";
   sendKeys("q");
-  type("echo exit=$?; stty -g >" + path("after"));
+  typeLine("echo exit=$?; stty -g >" + path("after"));
   expectEndedRestored(0);
 }
 
@@ -501,10 +271,10 @@ TEST_F(TmuxTerminal, ResizeShowsWhatFitsAndRedraws) {
 // At a form the process sleeps in poll(): it is never found running.
 TEST_F(TmuxTerminal, WaitingForAKeyUsesNoProcessor) {
   startProbe();
-  pid_t pid = probePid();
+  pid_t pid = waitForPid();
   std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
   for (int sample = 0; sample < 50; ++sample) {
-    std::string stat = ReadFile(statPath);
+    std::string stat = FileText(statPath);
     std::size_t afterName = stat.rfind(')');
     ASSERT_NE(afterName, std::string::npos);
     EXPECT_EQ(stat.substr(afterName + 2, 1), "S") << "sample " << sample;
@@ -536,10 +306,10 @@ TEST_F(TmuxTerminal, NoUsableTerminalFailsWithOneLineAndExitCode3) {
     std::string command = std::string(c.command).rfind("TERM=", 0) == 0
                               ? std::string(c.command) + " " + PROBE_PATH
                               : std::string(PROBE_PATH) + " " + c.command;
-    type("stty -g >" + path("before") + "; " + command + " 2>" + path("errors") +
+    typeLine("stty -g >" + path("before") + "; " + command + " 2>" + path("errors") +
          "; echo exit=$?; stty -g >" + path("after"));
     expectEndedRestored(3);
-    EXPECT_EQ(ReadFile(path("errors")), std::string(c.message) + "\n");
+    EXPECT_EQ(FileText(path("errors")), std::string(c.message) + "\n");
   }
 }
 

@@ -1,0 +1,236 @@
+#include "tests/support/tmux_session.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/scratch_dir.h"
+
+namespace tmux {
+
+namespace {
+
+constexpr double kLimitSeconds = 10.0;  // how long any expected screen may take to come
+
+// Applies one SGR sequence's parameters to the drawing state.
+void ApplySgr(const std::vector<int>& parameters, Cell& pen) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const int p = parameters[i];
+    if (p == 0) {
+      pen = Cell{};
+    } else if (p == 1) {
+      pen.bold = true;
+    } else if (p == 5) {
+      pen.blink = true;
+    } else if (p == 22) {
+      pen.bold = false;
+    } else if (p == 25) {
+      pen.blink = false;
+    } else if (p >= 30 && p <= 37) {
+      pen.foreground = p - 30;
+    } else if (p >= 90 && p <= 97) {
+      pen.foreground = p - 90 + 8;
+    } else if (p == 39) {
+      pen.foreground = -1;
+    } else if (p >= 40 && p <= 47) {
+      pen.background = p - 40;
+    } else if (p >= 100 && p <= 107) {
+      pen.background = p - 100 + 8;
+    } else if (p == 49) {
+      pen.background = -1;
+    } else if ((p == 38 || p == 48) && i + 2 < parameters.size() && parameters[i + 1] == 5) {
+      (p == 38 ? pen.foreground : pen.background) = parameters[i + 2];
+      i += 2;
+    }
+  }
+}
+
+// The numbers of an SGR sequence's parameter list; an empty list is a reset.
+std::vector<int> SgrParameters(const std::string& list) {
+  std::vector<int> parameters;
+  std::istringstream numbers(list);
+  for (std::string number; std::getline(numbers, number, ';');) {
+    parameters.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
+  }
+  if (parameters.empty()) parameters.push_back(0);
+  return parameters;
+}
+
+}  // namespace
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string RunShell(const std::string& command, int* status) {
+  std::string output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    if (status != nullptr) *status = -1;
+    return output;
+  }
+  char chunk[4096];
+  std::size_t count;
+  while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, count);
+  const int result = pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string FileText(const std::string& path) { return FileBytes(path).value_or(""); }
+
+std::string InstalledTerminalType() {
+  for (const char* name : {"tmux-256color", "screen-256color"}) {
+    for (const char* dir : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
+      const std::string path = std::string(dir) + "/" + name[0] + "/" + name;
+      if (access(path.c_str(), R_OK) == 0) return name;
+    }
+  }
+  return "";
+}
+
+Screen ParseCapture(const std::string& text, int width, int height) {
+  Screen screen(height, std::vector<Cell>(width));
+  Cell pen;
+  int row = 0, column = 0;
+  for (std::size_t i = 0; i < text.size() && row < height;) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      ++row;
+      column = 0;
+      ++i;
+    } else if (byte == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+      const std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhlr", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') ApplySgr(SgrParameters(text.substr(i + 2, end - i - 2)), pen);
+      i = end + 1;
+    } else {
+      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      if (column < width) {
+        screen[row][column] = pen;
+        screen[row][column].glyph = text.substr(i, length);
+      }
+      ++column;
+      i += length;
+    }
+  }
+  return screen;
+}
+
+std::string CellText(const Screen& screen, int x, int y, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += screen[y][x + i].glyph;
+  return text;
+}
+
+void TmuxTest::SetUp() {
+  int status = 0;
+  RunShell("tmux -V >/dev/null 2>&1", &status);
+  if (status != 0) GTEST_SKIP() << "tmux is not installed";
+  const std::string terminalType = InstalledTerminalType();
+  ASSERT_FALSE(terminalType.empty()) << "neither tmux-256color nor screen-256color is installed";
+  std::string pattern = "/tmp/vorlan-" + session_ + "-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  static int sessions = 0;
+  socket_ = "vorlan-" + session_ + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+  const std::string shell = "env TERM=" + terminalType + " PS1='$ ' ENV= sh";
+  tmux("new-session -d -x 80 -y 25 -s " + session_ + " " + Quote(shell) +
+       " \\; set-option -g status off");
+  ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
+    return !rows.empty() && rows[0].rfind("$", 0) == 0;
+  })) << "the shell did not start in tmux";
+  ASSERT_EQ(tmux("display-message -p '#{pane_width}x#{pane_height}'"), "80x25\n");
+}
+
+void TmuxTest::TearDown() {
+  if (!socket_.empty()) {
+    // The server leaves its socket behind when it is killed.
+    const std::string socketPath = tmux("display-message -p '#{socket_path}'");
+    tmux("kill-server");
+    if (socketPath.rfind("/", 0) == 0) std::remove(socketPath.substr(0, socketPath.size() - 1).c_str());
+  }
+  if (!dir_.empty()) RunShell("rm -rf " + Quote(dir_));
+}
+
+std::string TmuxTest::tmux(const std::string& arguments) {
+  return RunShell("env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+}
+
+void TmuxTest::sendKeys(const std::string& keys) { tmux("send-keys -t " + session_ + " " + keys); }
+
+void TmuxTest::sendText(const std::string& text) {
+  tmux("send-keys -t " + session_ + " -l " + Quote(text));
+}
+
+void TmuxTest::typeLine(const std::string& line) {
+  sendText(line);
+  sendKeys("Enter");
+}
+
+std::vector<std::string> TmuxTest::lines() {
+  return SplitLines(tmux("capture-pane -p -t " + session_));
+}
+
+Screen TmuxTest::screen(int width, int height) {
+  return ParseCapture(tmux("capture-pane -p -e -N -t " + session_), width, height);
+}
+
+bool TmuxTest::waitFor(const std::function<bool(const std::vector<std::string>&)>& expected) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLimitSeconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (expected(lines())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TmuxTest::waitForText(int x, int y, const std::string& text) {
+  return waitFor([&](const std::vector<std::string>& rows) {
+    return static_cast<int>(rows.size()) > y && rows[y].size() >= x + text.size() &&
+           rows[y].compare(x, text.size(), text) == 0;
+  });
+}
+
+int TmuxTest::waitForLine(const std::string& text) {
+  int found = -1;
+  waitFor([&](const std::vector<std::string>& rows) {
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+      if (rows[y] == text) found = static_cast<int>(y);
+    }
+    return found >= 0;
+  });
+  return found;
+}
+
+std::string TmuxTest::errors() const { return "standard error: " + FileText(path("errors")); }
+
+pid_t TmuxTest::waitForPid() {
+  waitFor([&](const std::vector<std::string>&) { return !FileText(path("pid")).empty(); });
+  return static_cast<pid_t>(std::atoi(FileText(path("pid")).c_str()));
+}
+
+void TmuxTest::expectEndedRestored(int exitCode, int* exitRow) {
+  const std::string exitLine = "exit=" + std::to_string(exitCode);
+  const int row = waitForLine(exitLine);
+  if (exitRow != nullptr) *exitRow = row;
+  ASSERT_GE(row, 0) << "no \"" << exitLine << "\" on the screen; " << errors();
+  ASSERT_TRUE(waitFor([&](const std::vector<std::string>&) { return !FileText(path("after")).empty(); }));
+  EXPECT_EQ(FileText(path("after")), FileText(path("before"))) << "terminal modes not restored";
+}
+
+}  // namespace tmux

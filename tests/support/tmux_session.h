@@ -1,0 +1,105 @@
+// Drives a program in a real terminal: every test starts a tmux server of
+// its own (its own -L socket, no configuration file) with one 80 x 25 pane
+// running a plain shell in a scratch folder; the test types with send-keys
+// and reads the screen, colours included, with capture-pane. Every wait
+// polls the screen with a generous limit instead of sleeping a fixed time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tmux {
+
+// The text as one shell word.
+std::string Quote(const std::string& text);
+
+// Runs a shell command; its standard output and, when asked, its exit
+// status (-1 when it could not run or did not exit).
+std::string RunShell(const std::string& command, int* status = nullptr);
+
+std::vector<std::string> SplitLines(const std::string& text);
+
+// The bytes of a file; empty when it cannot be read.
+std::string FileText(const std::string& path);
+
+// A terminal description tmux can give its panes; empty when none is installed.
+std::string InstalledTerminalType();
+
+// One cell of the pane as capture-pane -e tells it.
+struct Cell {
+  std::string glyph = " ";
+  int foreground = -1;  // terminal colour 0-15; -1 for the terminal's default
+  int background = -1;
+  bool bold = false;
+  bool blink = false;
+};
+
+using Screen = std::vector<std::vector<Cell>>;
+
+// Reads capture-pane -p -e output into width x height cells; tmux carries
+// the colours on from one line to the next.
+Screen ParseCapture(const std::string& text, int width, int height);
+
+// The glyphs of count cells of row y from column x.
+std::string CellText(const Screen& screen, int x, int y, int count);
+
+// The fixture: the server, its pane (the session's name is the target of
+// every command) and the scratch folder live from SetUp to TearDown.
+class TmuxTest : public ::testing::Test {
+ protected:
+  explicit TmuxTest(std::string session) : session_(std::move(session)) {}
+
+  // Skips the test when tmux is missing; a derived SetUp calls this first
+  // and returns when IsSkipped() or HasFatalFailure().
+  void SetUp() override;
+  // Ends the server, removes its socket file and the scratch folder.
+  void TearDown() override;
+
+  // Runs a tmux command on this test's own server; its output.
+  std::string tmux(const std::string& arguments);
+
+  // send-keys arguments: key names, or -H and the bytes in hex.
+  void sendKeys(const std::string& keys);
+  // Types the text as it stands.
+  void sendText(const std::string& text);
+  // Types a command line into the pane's shell and runs it.
+  void typeLine(const std::string& line);
+
+  std::vector<std::string> lines();
+  // The cells, the blanks at the ends of the lines (which carry colours
+  // too) included.
+  Screen screen(int width = 80, int height = 25);
+
+  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& expected);
+  // Waits until row y shows the text from column x on.
+  bool waitForText(int x, int y, const std::string& text);
+  // Waits for a row that is exactly the text; its row (the lowest), or -1.
+  int waitForLine(const std::string& text);
+
+  // A file of the scratch folder.
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  const std::string& dir() const { return dir_; }
+
+  // What the program under test wrote to the scratch folder's "errors".
+  std::string errors() const;
+  // Waits for the process number the scratch folder's "pid" holds; 0 when
+  // none came.
+  pid_t waitForPid();
+
+  // The shell shows "exit=N" for the command that ended, then saves the
+  // terminal's modes in "after": they must be those saved in "before".
+  // The row of "exit=N" goes to *exitRow.
+  void expectEndedRestored(int exitCode, int* exitRow = nullptr);
+
+ private:
+  std::string session_;
+  std::string socket_;
+  std::string dir_;
+};
+
+}  // namespace tmux
