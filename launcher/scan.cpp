@@ -4,13 +4,19 @@
 // The result is that of reading the file one byte at a time: the first 'E'
 // (upper case) followed by a digit, 'M' and a digit wins, candidates may
 // overlap, and a code cut by the end of the file is a miss. The file is read
-// in large blocks instead, memchr finds the candidate 'E' bytes, and the last
-// three bytes of a block are carried into the next so that a code which
-// straddles two blocks is still found.
+// in large blocks instead; where the processor compares 16 bytes at once,
+// windows of 64 places that hold no code are skipped whole, and memchr finds
+// the candidate 'E' bytes of the rest. The last three bytes of a block are
+// carried into the next so that a code which straddles two blocks is still
+// found.
 #include "launcher/scan.h"
 
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/console.h"
 #include "launcher/files.h"
@@ -35,6 +41,47 @@ bool isCodeAt(const std::uint8_t* at) {
   return at[0] == 'E' && isDigit(at[1]) && at[2] == 'M' && isDigit(at[3]);
 }
 
+#if defined(__SSE2__)
+// A bit for each of the 16 places from p on at which a whole code starts:
+// 'E', a digit, 'M' and a digit, tested 16 places at a time. Reads p[0]
+// to p[18]. Inlined into the window loop, where it is most of the work.
+[[gnu::always_inline]] inline std::uint32_t codeStarts16(const std::uint8_t* p) {
+  auto load = [p](int offset) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+  };
+  // A digit is a byte whose distance above '0', taken modulo 256, is at most 9.
+  auto digits = [](__m128i bytes) {
+    const __m128i above = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    return _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(9)), above);
+  };
+  const __m128i e = _mm_cmpeq_epi8(load(0), _mm_set1_epi8('E'));
+  const __m128i m = _mm_cmpeq_epi8(load(2), _mm_set1_epi8('M'));
+  const __m128i code = _mm_and_si128(_mm_and_si128(e, m), _mm_and_si128(digits(load(1)), digits(load(3))));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(code));
+}
+#endif
+
+// The first place from `at` on where a code may start: past every whole
+// window of 64 places below `starts` that holds none. Each place tested
+// has its three following bytes inside the block.
+std::size_t skipWindowsWithoutCode(const std::uint8_t* bytes, std::size_t at,
+                                   std::size_t starts) {
+#if defined(__SSE2__)
+  constexpr std::size_t kWindow = 64;
+  for (; at + kWindow <= starts; at += kWindow) {
+    const std::uint64_t found = std::uint64_t{codeStarts16(bytes + at)} |
+                                std::uint64_t{codeStarts16(bytes + at + 16)} << 16 |
+                                std::uint64_t{codeStarts16(bytes + at + 32)} << 32 |
+                                std::uint64_t{codeStarts16(bytes + at + 48)} << 48;
+    if (found != 0) return at + static_cast<std::size_t>(__builtin_ctzll(found));
+  }
+#else
+  (void)bytes;
+  (void)starts;
+#endif
+  return at;
+}
+
 // The first code in bytes [0, count), or null. Sets `undecided` to the place
 // from which a code could still begin once more bytes follow.
 const std::uint8_t* findCode(const std::uint8_t* bytes, std::size_t count,
@@ -43,7 +90,7 @@ const std::uint8_t* findCode(const std::uint8_t* bytes, std::size_t count,
   if (count < kCodeBytes) return nullptr;
   // Only a code that starts at least four bytes before the end is decided here.
   const std::size_t starts = count - kCarryBytes;
-  std::size_t at = 0;
+  std::size_t at = skipWindowsWithoutCode(bytes, 0, starts);
   while (at < starts) {
     const void* e = std::memchr(bytes + at, 'E', starts - at);
     if (e == nullptr) break;
