@@ -72,7 +72,7 @@ install: build-launcher
 	install -m 644 launcher/vorlan.1 $(DESTDIR)$(PREFIX)/share/man/man1/vorlan.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench build-valgrind
 
 # Proof beyond the tests: fuzzing (clang's libFuzzer with ASan + UBSan) and the
 # benchmarks against peers. `make fuzz` runs every fuzz target for
