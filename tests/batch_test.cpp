@@ -109,7 +109,7 @@ struct NameCase {
 void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
 
 const NameCase kNames[] = {
-    {"Plain", "DOOMISH.WAD", true},
+    {"Plain", "MAPSET.WAD", true},
     {"Empty", "", true},
     {"PathAndBlanks", "C:\\GAMES\\MY LEVEL.WAD", true},
     {"Percent", "100%.WAD", true},

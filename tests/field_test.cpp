@@ -183,7 +183,7 @@ const ConversionCase kConversions[] = {
     {"float, small", FT_FLOAT, 10, [](Bound& b) { b.single = -1e-5f; }, "-1E-05", -1, 0, -1, 0},
     {"double in exponent form", FT_DOUBLE, 12, [](Bound& b) { b.real = 1234567.0; }, "1.23457E+06", 0, -1, -1, 0},
     {"double zero", FT_DOUBLE, 12, [](Bound& b) { b.real = 0.0; }, "0", 0, 0, 0, 0},
-    {"string", FT_STRING, 20, [](Bound& b) { std::strcpy(b.text, "DOOM2.WAD"); }, "DOOM2.WAD", 0, 0, 0, 0},
+    {"string", FT_STRING, 20, [](Bound& b) { std::strcpy(b.text, "LEVELS2.WAD"); }, "LEVELS2.WAD", 0, 0, 0, 0},
     // Values whose text does not fit are cut to maxLength characters, and the
     // marks follow the cut text.
     {"int 100 in 2", FT_INT, 2, [](Bound& b) { b.integer = 100; }, "10", 0, 0, 0, 0},

@@ -252,11 +252,11 @@ TEST_F(FieldUpdateTest, AWriteWithoutTheCheckStoresAValueOfTheVariablesType) {
 
 TEST_F(FieldUpdateTest, AStringIsCopiedOnlyByAWrite) {
   char name[31] = "old";
-  make(FT_STRING, name, "DOOM2.WAD");
+  make(FT_STRING, name, "LEVELS2.WAD");
   EXPECT_EQ(field.upDate(kCheck), 0);
   EXPECT_STREQ(name, "old");
   EXPECT_EQ(field.upDate(kBoth), 0);
-  EXPECT_STREQ(name, "DOOM2.WAD");
+  EXPECT_STREQ(name, "LEVELS2.WAD");
   EXPECT_NE(static_cast<void*>(name), static_cast<void*>(field.returnEditBuffer()));
 }
 
