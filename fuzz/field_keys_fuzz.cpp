@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/memory.h"
+#include "fuzz/fuzz_console.h"
 #include "toolkit/field.h"
 
 namespace {
@@ -150,9 +151,7 @@ void fillVariable(FuzzedDataProvider& input, const Case& c, std::uint8_t* variab
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  con::MemoryConsole console;
-  console.setDryHandler([] {});
-  con::installBackend(&console);
+  FuzzConsole console;
 
   const Case c = nextCase(input);
   // A patterned screen shows any stray write.
@@ -183,6 +182,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (field.editField(key) != key) fail(field, "editField did not return its key");
     checkField(field, firstText, screenBefore, variable, variableBefore);
   }
-  con::installBackend(nullptr);
   return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "console/console.h"
 #include "console/memory.h"
+#include "fuzz/fuzz_console.h"
 #include "launcher/vorlan.h"
 
 namespace {
@@ -205,12 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  con::MemoryConsole console;
-  console.setDryHandler([] {});
-  pushScript(console, input.ConsumeRemainingBytesAsString());
-  con::installBackend(&console);
-  const int code = RunLauncher(static_cast<int>(arguments.size()), argv.data());
-  con::installBackend(nullptr);
+  int code = 0;
+  {
+    FuzzConsole console;
+    pushScript(console, input.ConsumeRemainingBytesAsString());
+    code = RunLauncher(static_cast<int>(arguments.size()), argv.data());
+  }
 
   std::string settings;
   const bool settingsNow = readFile(PConfigName, settings);

@@ -18,6 +18,7 @@
 
 #include "console/console.h"
 #include "console/memory.h"
+#include "fuzz/fuzz_console.h"
 #include "toolkit/field.h"
 
 namespace {
@@ -273,9 +274,7 @@ void checkResult(FieldType type, const std::string& text, std::uint8_t flags, bo
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  con::MemoryConsole console;
-  console.setDryHandler([] {});
-  con::installBackend(&console);
+  FuzzConsole console;
 
   const auto type = static_cast<FieldType>(input.ConsumeIntegralInRange<int>(FT_DATE, FT_STRING));
   const auto flags = input.ConsumeIntegral<std::uint8_t>();
@@ -297,6 +296,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               startBytes, withValidator);
   if (plain.result != run.result || !sameBits(plain.variable, run.variable, kVariableBytes))
     fail("flag bits above UD_WRITE changed the outcome", type, flags, text, plain.result);
-  con::installBackend(nullptr);
   return 0;
 }
