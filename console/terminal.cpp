@@ -191,10 +191,12 @@ void GiveTerminalBackAtExit() {
 
 termios RawModes(const termios& user) {
   termios raw = user;
-  // Keys come one by one, unechoed and untranslated (CR stays CR, Ctrl-S
-  // and Ctrl-V are keys). ISIG stays on: Ctrl-C, Ctrl-\ and Ctrl-Z still
-  // send their signals.
-  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  // Keys come one by one, unechoed (Ctrl-S and Ctrl-V are keys). ISIG stays
+  // on: Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals. ICRNL stays on
+  // too: the terminal translates a byte as it arrives, so a line typed ahead
+  // of the program's end must already carry the line end the shell waits
+  // for; CR and LF are both Enter to the decoder.
+  raw.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | IXON | ISTRIP);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -341,8 +343,7 @@ void TerminalConsole::saveRestoreSequence() {
 std::int16_t TerminalConsole::pollKey() {
   if (!open_) return 0;
   if (side.resized != 0 || side.resumed != 0) draw();
-  readInput(0);
-  expireEscape();
+  if (queueCount_ == 0) readKey(0);
   if (queueCount_ == 0) return inputClosed_ ? key::kEscape : 0;
   std::int16_t code = queue_[queueHead_];
   queueHead_ = (queueHead_ + 1) % kQueueSize;
@@ -354,32 +355,46 @@ void TerminalConsole::waitKey() {
   if (!open_) return;
   while (queueCount_ == 0 && !inputClosed_) {
     if (side.resized != 0 || side.resumed != 0) draw();
-    readInput(decoder_.pending() ? escapeTimeLeftMs() : -1);
-    expireEscape();
+    readKey(decoder_.pending() ? escapeTimeLeftMs() : -1);
   }
 }
 
-void TerminalConsole::readInput(int timeoutMs) {
+// Reads the terminal one byte at a time until a key is complete, waiting at
+// most timeoutMs for the first byte (-1: no limit) and not at all for the
+// rest of a sequence. Nothing after that key is read: whatever the user
+// typed ahead stays in the terminal's queue, for the next key or for the
+// shell once the program has ended.
+void TerminalConsole::readKey(int timeoutMs) {
+  int waitMs = timeoutMs;
+  while (queueCount_ == 0 && !inputClosed_ && awaitInput(waitMs)) {
+    readByte();
+    waitMs = 0;
+  }
+  expireEscape();
+}
+
+// Waits at most timeoutMs for a byte from the terminal; false when none came
+// (or a signal cut the wait short, so the caller can act on it).
+bool TerminalConsole::awaitInput(int timeoutMs) {
   pollfd fds[2] = {{side.inputFd, POLLIN, 0}, {side.wakeRead, POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) <= 0) return;  // nothing came, or a signal
+  if (poll(fds, 2, timeoutMs) <= 0) return false;
   if ((fds[1].revents & POLLIN) != 0) {
     char drain[64];
     while (read(side.wakeRead, drain, sizeof drain) > 0) {
     }
   }
-  if (fds[0].revents == 0) return;
-  std::uint8_t bytes[256];
-  ssize_t count = read(side.inputFd, bytes, sizeof bytes);
-  if (count > 0) {
+  return fds[0].revents != 0;
+}
+
+void TerminalConsole::readByte() {
+  std::uint8_t byte = 0;
+  ssize_t count = read(side.inputFd, &byte, 1);
+  if (count == 1) {
     clock_gettime(CLOCK_MONOTONIC, &lastByte_);
-    decode(bytes, static_cast<int>(count));
+    queueKeys(decoder_.feed(byte));
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;
   }
-}
-
-void TerminalConsole::decode(const std::uint8_t* bytes, int count) {
-  for (int i = 0; i < count; ++i) queueKeys(decoder_.feed(bytes[i]));
 }
 
 // A lone ESC whose delay ran out is the Esc key.
@@ -394,8 +409,7 @@ int TerminalConsole::escapeTimeLeftMs() const {
 }
 
 void TerminalConsole::queueKeys(const DecodedKeys& keys) {
-  for (int i = 0; i < keys.count; ++i) {
-    if (queueCount_ == kQueueSize) return;
+  for (int i = 0; i < keys.count && queueCount_ < kQueueSize; ++i) {
     queue_[(queueHead_ + queueCount_) % kQueueSize] = keys.codes[i];
     ++queueCount_;
   }

@@ -38,16 +38,19 @@ class TerminalConsole : public Backend {
   void waitKey() override;
 
  private:
-  static constexpr int kQueueSize = 256;  // keys read ahead; more are dropped
+  // Keys decoded but not yet taken. The terminal is read only while this is
+  // empty, and one byte completes at most two keys.
+  static constexpr int kQueueSize = 2;
 
   // Brings what the terminal shows up to date with the last present().
   void draw();
   // Acts on a resize or a resume since the last look.
   void serviceSignals();
   void readTerminalSize();
-  // Reads what the terminal sent, waiting at most timeoutMs (-1: no limit).
-  void readInput(int timeoutMs);
-  void decode(const std::uint8_t* bytes, int count);
+  void readKey(int timeoutMs);
+  bool awaitInput(int timeoutMs);
+  // Reads one byte and hands it to the decoder; notes when the input ended.
+  void readByte();
   void expireEscape();
   int escapeTimeLeftMs() const;
   void queueKeys(const DecodedKeys& keys);
@@ -57,7 +60,7 @@ class TerminalConsole : public Backend {
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
   KeyDecoder decoder_;
-  std::int16_t queue_[kQueueSize];    // decoded keys not yet taken, a ring
+  std::int16_t queue_[kQueueSize];    // a ring
   int queueHead_ = 0;
   int queueCount_ = 0;
   timespec lastByte_{};               // when the terminal last sent a byte

@@ -117,6 +117,19 @@ TEST_F(LauncherInTerminal, AcceptedRunWritesBothFiles) {
   EXPECT_EQ(shown[5 - shift], "Enter Wad File Name" + std::string(16, ' ') + "A.WAD");
 }
 
+// Enter on the second form, with the next command typed at once behind it:
+// the files are written and the shell still gets the command.
+TEST_F(LauncherInTerminal, ACommandTypedBehindTheLastEnterReachesTheShell) {
+  typeLine("cd " + tmux::Quote(dir()) + " && stty -g >before");
+  typeLine(std::string(VORLAN_PATH) + " A.WAD 2>errors");
+  ASSERT_TRUE(waitForText(27, 2, "Vorlan V1.0")) << "no first form; " << errors();
+  sendKeys("Enter");
+  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  sendBurst("\recho; echo exit=$?; stty -g >after\r");
+  expectEndedRestored(0);
+  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
+}
+
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
   start("A.WAD");
   sendKeys("Escape");

@@ -1,6 +1,7 @@
 #include "tests/support/tmux_session.h"
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -177,6 +178,16 @@ void TmuxTest::sendText(const std::string& text) {
   tmux("send-keys -t " + session_ + " -l " + Quote(text));
 }
 
+void TmuxTest::sendBurst(const std::string& bytes) {
+  std::string hex;
+  char digits[4];
+  for (unsigned char byte : bytes) {
+    std::snprintf(digits, sizeof digits, " %02x", byte);
+    hex += digits;
+  }
+  sendKeys("-H" + hex);
+}
+
 void TmuxTest::typeLine(const std::string& line) {
   sendText(line);
   sendKeys("Enter");
@@ -222,6 +233,10 @@ std::string TmuxTest::errors() const { return "standard error: " + FileText(path
 pid_t TmuxTest::waitForPid() {
   waitFor([&](const std::vector<std::string>&) { return !FileText(path("pid")).empty(); });
   return static_cast<pid_t>(std::atoi(FileText(path("pid")).c_str()));
+}
+
+bool TmuxTest::waitUntilGone(pid_t pid) {
+  return waitFor([&](const std::vector<std::string>&) { return kill(pid, 0) != 0; });
 }
 
 void TmuxTest::expectEndedRestored(int exitCode, int* exitRow) {

@@ -67,6 +67,8 @@ class TmuxTest : public ::testing::Test {
   void sendKeys(const std::string& keys);
   // Types the text as it stands.
   void sendText(const std::string& text);
+  // Types the bytes in one burst: they reach the terminal in one write.
+  void sendBurst(const std::string& bytes);
   // Types a command line into the pane's shell and runs it.
   void typeLine(const std::string& line);
 
@@ -90,6 +92,8 @@ class TmuxTest : public ::testing::Test {
   // Waits for the process number the scratch folder's "pid" holds; 0 when
   // none came.
   pid_t waitForPid();
+  // Waits until the process is gone; false when it is still there.
+  bool waitUntilGone(pid_t pid);
 
   // The shell shows "exit=N" for the command that ended, then saves the
   // terminal's modes in "after": they must be those saved in "before".

@@ -194,6 +194,19 @@ TEST_F(TmuxTerminal, EndingLeavesTheScreenAndRestoresTheModes) {
   EXPECT_EQ(cells[exitRow_][0].background, -1);
 }
 
+// The key that ends the run comes in one burst with the next command line:
+// the program reads no further than its key, so the shell runs the line.
+TEST_F(TmuxTerminal, WhatIsTypedAfterTheLastKeyStaysForTheShell) {
+  clearScreen();
+  typeLine("stty -g >" + path("before"));
+  typeLine(probeCommand());
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  // The line is not echoed (the program had the terminal when it came), so
+  // its output follows the prompt: print a line end first.
+  sendBurst("qecho; echo exit=$?; stty -g >" + path("after") + "\r");
+  expectEndedRestored(0);
+}
+
 struct EndingCase {
   const char* name;
   int signal;        // sent with kill(), or 0 when keys are typed
@@ -226,8 +239,10 @@ TEST_F(TmuxTerminal, EveryWayOutRestoresTheTerminal) {
 TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   clearScreen();
   typeLine("stty -g >" + path("before"));
+  std::remove(path("pid").c_str());
   typeLine(probeCommand());
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  const pid_t pid = waitForPid();
   sendKeys("C-z");
   // The shell has the terminal again: its modes are the user's.
   typeLine("stty -g >" + path("suspended") + "; echo suspended");
@@ -239,6 +254,9 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   EXPECT_EQ(CellText(screen(), 0, 0, 15), "Terminal probe:");
   ASSERT_TRUE(keyShows("Up", 1, -72)) << "keys are not read as before";
   sendKeys("q");
+  // Typed while the probe still had the terminal, the line would not be
+  // echoed and its output would follow the prompt.
+  ASSERT_TRUE(waitUntilGone(pid)) << "q did not end the probe";
   typeLine("echo exit=$?; stty -g >" + path("after"));
   expectEndedRestored(0);
 }
