@@ -1,14 +1,45 @@
 #include "launcher/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-std::FILE* OpenRegularFile(const char* name, const char* mode) {
-  std::FILE* file = std::fopen(name, mode);
-  if (file == nullptr) return nullptr;
+namespace {
+
+bool IsRegularFile(int descriptor) {
   struct stat status;
-  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-    std::fclose(file);
+  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A stream over the open descriptor, which is closed when none can be had.
+std::FILE* StreamOver(int descriptor, const char* mode) {
+  std::FILE* file = fdopen(descriptor, mode);
+  if (file == nullptr) close(descriptor);
+  return file;
+}
+
+}  // namespace
+
+// O_NONBLOCK makes the open of a FIFO or a device return at once; what it
+// opened is looked at before anything is read. Regular files ignore the flag.
+std::FILE* OpenRegularFile(const char* name, const char* mode) {
+  const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  if (!IsRegularFile(descriptor)) {
+    close(descriptor);
     return nullptr;
   }
-  return file;
+  return StreamOver(descriptor, mode);
+}
+
+// The file is emptied only once it is known to be a regular file, so a
+// device of that name is never truncated or written.
+std::FILE* CreateRegularFile(const char* name, const char* mode) {
+  const int descriptor = open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  if (!IsRegularFile(descriptor) || ftruncate(descriptor, 0) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  return StreamOver(descriptor, mode);
 }

@@ -1,8 +1,15 @@
-// Opening the files the launcher reads.
+// Opening the files the launcher reads and writes. Only regular files are
+// used: a directory, a FIFO or a device (a name the user may give by
+// mistake, or a file someone placed there) counts as a file that cannot be
+// opened, and no open ever waits for a reader or a writer on the other side.
+// A symbolic link is followed, as editors follow one.
 #pragma once
 
 #include <cstdio>
 
-// Opens a file as std::fopen does, but refuses a directory as a file that
-// cannot be opened (opening one for reading works here; reading it fails).
+// Opens an existing regular file for reading ("rb"); null when it cannot.
 std::FILE* OpenRegularFile(const char* name, const char* mode);
+
+// Opens a regular file for writing ("w" or "wb"), emptied, or creates it
+// when it does not exist; null when it cannot.
+std::FILE* CreateRegularFile(const char* name, const char* mode);

@@ -63,7 +63,7 @@ std::int16_t LoadConfiguration(ConfigSave& config) {
 }
 
 std::int16_t SaveConfiguration(ConfigSave config) {
-  std::FILE* file = std::fopen(PConfigName, "wb");
+  std::FILE* file = CreateRegularFile(PConfigName, "wb");
   if (file == nullptr) {
     showMessage("Couldn't Save Config File !");
     return -1;

@@ -3,7 +3,10 @@
 // "Pelvorn.CFG", and the messages at their rows and colours.
 #include <unistd.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <optional>
 #include <string>
@@ -83,6 +86,10 @@ class LauncherRun : public ::testing::Test {
     WriteFile("A.WAD", "PWAD....E2M7....");
     WriteFile("B.WAD", "PWAD");
     WriteFile("NOCODE.WAD", "PWAD with no level code in it");
+    // Names that are no regular file: opened as files they would block or
+    // never end.
+    ASSERT_EQ(mkfifo("FIFO.WAD", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "ZERO.WAD"), 0);
   }
   void TearDown() override { con::installBackend(nullptr); }
 
@@ -221,6 +228,9 @@ const Interim kInterims[] = {
      "Wad Names Can't Hold | < > Or Control Characters!"},
     {"RefusedTab", {"A\tB"}, "{ENTER}{ESC}", 1,
      "Wad Names Can't Hold | < > Or Control Characters!"},
+    {"Fifo", {"FIFO.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open FIFO.WAD File!"},
+    {"EndlessDevice", {"ZERO.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open ZERO.WAD File!"},
+    {"TerminalDevice", {"/dev/tty"}, "{ENTER}{ESC}", 1, "Couldn't Open /dev/tty File!"},
     {"MessageStaysWhileTheFormIsBack", {"MISSING.WAD"}, "{ENTER}x{ESC}", 2,
      "Couldn't Open MISSING.WAD File!"},
 };
@@ -264,11 +274,73 @@ TEST_F(LauncherRun, BatchFileThatCannotBeOpenedEndsWithTwoAndStillSaves) {
 }
 
 TEST_F(LauncherRun, BatchFileOnAFullDiskEndsWithTwoAndStillSaves) {
-  // Opening works; the line never lands.
-  ASSERT_EQ(symlink("/dev/full", "LoadWad.bat"), 0);
+  // Opening works; the line never lands: files may grow to 10 bytes, enough
+  // for the settings but not for the line.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 10;
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int code = Run({"A.WAD"}, "{ENTER}{ENTER}");
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(code, 2);
+  ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
+}
+
+// Ends the test program when a run hangs, rather than the whole suite.
+class HangGuard {
+ public:
+  HangGuard() { alarm(30); }
+  ~HangGuard() { alarm(0); }
+};
+
+struct SpecialFile {
+  const char* name;
+  void (*make)(const char* fileName);
+};
+
+void PrintTo(const SpecialFile& row, std::ostream* out) { *out << row.name; }
+
+void MakeFifo(const char* fileName) { ASSERT_EQ(mkfifo(fileName, 0600), 0); }
+void MakeDeviceLink(const char* fileName) { ASSERT_EQ(symlink("/dev/null", fileName), 0); }
+void MakeDirectory(const char* fileName) { ASSERT_EQ(mkdir(fileName, 0700), 0); }
+
+const SpecialFile kSpecialFiles[] = {
+    {"Fifo", MakeFifo}, {"Device", MakeDeviceLink}, {"Directory", MakeDirectory}};
+
+class LauncherSpecialFile : public LauncherRun, public ::testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(LauncherSpecialFile, AsTheBatchFileEndsWithTwoAndStillSaves) {
+  HangGuard guard;
+  GetParam().make("LoadWad.bat");
   EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 2);
   ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
   EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
+}
+
+TEST_P(LauncherSpecialFile, AsTheSettingsFileIsNeitherLoadedNorWritten) {
+  HangGuard guard;
+  GetParam().make("Pelvorn.CFG");
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ");
+  // The load message came first on the same row; the save message replaced it.
+  EXPECT_EQ(RowText(kSettingsRow), "Couldn't Save Config File !");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LauncherSpecialFile, ::testing::ValuesIn(kSpecialFiles),
+                         [](const ::testing::TestParamInfo<SpecialFile>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(LauncherRun, FilesAreWrittenThroughASymbolicLink) {
+  ASSERT_EQ(symlink("kept.bat", "LoadWad.bat"), 0);
+  ASSERT_EQ(symlink("kept.cfg", "Pelvorn.CFG"), 0);
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(FileBytes("kept.bat"), "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ");
+  EXPECT_EQ(FileBytes("kept.cfg"), kDefaultSettings);
 }
 
 TEST_F(LauncherRun, ExistingBatchFileIsKeptWhenCancelled) {

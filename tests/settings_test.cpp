@@ -2,7 +2,10 @@
 // and missing files) and saving (with the messages on console row 24).
 #include "launcher/settings.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <string>
@@ -155,8 +158,26 @@ TEST_F(SettingsFile, FileThatCannotBeCreatedGivesTheSaveMessage) {
 }
 
 TEST_F(SettingsFile, FullDiskGivesTheSaveMessage) {
-  // The device that is always full: opening works, the bytes never land.
-  PConfigName = "/dev/full";
+  // Opening works, but files may not grow past 4 bytes: the 10 never land.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4;
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::int16_t result = SaveConfiguration(kDefaultConfig);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
+}
+
+TEST_F(SettingsFile, DeviceIsNeitherLoadedNorWritten) {
+  PConfigName = "/dev/zero";
+  ConfigSave loaded = kDefaultConfig;
+  EXPECT_EQ(LoadConfiguration(loaded), -1);
+  EXPECT_EQ(loaded, kDefaultConfig) << "zeros were read from the device";
+  PConfigName = "/dev/null";
   EXPECT_EQ(SaveConfiguration(kDefaultConfig), -1);
   EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
 }
