@@ -110,12 +110,13 @@ bool undoublePercents(const std::string& written, std::string& texts) {
   return true;
 }
 
-// Episode and level (at most two characters each), then the WAD names.
+// Episode and level (one or two characters each, never empty), then the
+// WAD names.
 bool followsWarp(const std::string& rest) {
   static const std::string kFile = " -FILE ";
-  for (std::size_t episode = 0; episode <= kLongestDigitText; ++episode) {
+  for (std::size_t episode = 1; episode <= kLongestDigitText; ++episode) {
     if (episode >= rest.size() || rest[episode] != ' ') continue;
-    for (std::size_t level = 0; level <= kLongestDigitText; ++level) {
+    for (std::size_t level = 1; level <= kLongestDigitText; ++level) {
       const std::size_t afterLevel = episode + 1 + level;
       if (rest.compare(afterLevel, kFile.size(), kFile) != 0) continue;
       if (splitsIntoNames(rest, afterLevel + kFile.size(), 4, true)) return true;

@@ -5,7 +5,7 @@
 bool IsSafeBatchText(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
-    if (byte < 32 || byte == 127) return false;
+    if (byte <= ' ' || byte == 127) return false;
     if (std::strchr("|<>", byte) != nullptr) return false;
   }
   return true;
@@ -17,6 +17,7 @@ namespace {
 struct LineWriter {
   std::FILE* stream;
   long written = 0;
+  long words = 0;  // how far the line reaches without its trailing blanks
   bool failed = false;
 
   void format(const char* format, int value) {
@@ -26,6 +27,7 @@ struct LineWriter {
       return;
     }
     written += count;
+    words = written - 1;  // every formatted piece ends with its one blank
   }
 
   void byte(char character) {
@@ -34,6 +36,7 @@ struct LineWriter {
       return;
     }
     ++written;
+    if (character != ' ') words = written;
   }
 
   // A text of the line with its '%' doubled, then one blank.
@@ -66,5 +69,5 @@ long WriteBatchLine(std::FILE* stream, const WadStuff& wad) {
   line.text(wad.level);
   line.plain("-FILE ");
   for (const char* name : wad.wadNames) line.text(name);
-  return line.failed ? -1 : line.written;
+  return line.failed ? -1 : line.words;
 }

@@ -11,11 +11,13 @@ constexpr const char* kBatchFileName = "LoadWad.bat";
 constexpr long kDosLineLimit = 127;
 
 // Whether a text (a WAD name, the episode or the level) can stand in the
-// batch line without changing what it does: no control character (1-31,
-// 127) and no redirection (| < >).
+// batch line as one argument without changing what it does: no blank (it
+// would split the text in two), no control character (1-31, 127) and no
+// redirection (| < >).
 bool IsSafeBatchText(const char* text);
 
 // Writes the batch line to the stream. A '%' in a text is written as "%%",
-// so DOS hands the setup program the text unchanged. Gives the number of
-// characters written, or -1 when a write failed.
+// so DOS hands the setup program the text unchanged. Gives the length of
+// the line without its trailing blanks (what DOS must read of it for the
+// line to do all it says), or -1 when a write failed.
 long WriteBatchLine(std::FILE* stream, const WadStuff& wad);

@@ -73,13 +73,14 @@ void addValueLine(Screen& form, const char* prompt, std::int16_t row, void* vari
 
 std::int16_t WadNameValidator(char* text) {
   if (IsSafeBatchText(text)) return 0;
-  ShowRefusal("Wad Names Can't Hold | < > Or Control Characters!");
+  ShowRefusal("Wad Names Can't Hold Blanks, | < > Or Control Characters!");
   return 1;
 }
 
+// An empty episode or level would leave "-WARP" one number short.
 std::int16_t WarpTextValidator(char* text) {
-  if (IsSafeBatchText(text)) return 0;
-  ShowRefusal("Episode And Level Can't Hold | < > Or Control Characters!");
+  if (*text != '\0' && IsSafeBatchText(text)) return 0;
+  ShowRefusal("Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!");
   return 1;
 }
 

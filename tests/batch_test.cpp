@@ -37,7 +37,7 @@ WadStuff Record(const Request& r, char (&texts)[2][4]) {
   return wad;
 }
 
-// The line as it lands in a file, and the count WriteBatchLine gave.
+// The line as it lands in a file, and the length WriteBatchLine gave.
 std::string LineOf(const WadStuff& wad, long& count) {
   std::FILE* file = std::tmpfile();
   if (file == nullptr) return "<no tmpfile>";
@@ -84,7 +84,8 @@ TEST_P(BatchLine, IsTheOneUnterminatedLine) {
   long count = 0;
   const std::string line = LineOf(Record(GetParam().request, texts), count);
   EXPECT_EQ(line, GetParam().line);
-  EXPECT_EQ(count, static_cast<long>(line.size()));
+  EXPECT_EQ(count, static_cast<long>(line.find_last_not_of(' ') + 1))
+      << "the length counts the line without its trailing blanks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BatchLine, ::testing::ValuesIn(kLines),
@@ -111,7 +112,10 @@ void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
 const NameCase kNames[] = {
     {"Plain", "MAPSET.WAD", true},
     {"Empty", "", true},
-    {"PathAndBlanks", "C:\\GAMES\\MY LEVEL.WAD", true},
+    {"Path", "C:\\GAMES\\LEVEL.WAD", true},
+    {"BlankSplitsTheName", "MY LEVEL.WAD", false},
+    {"LeadingBlank", " A.WAD", false},
+    {"OnlyABlank", " ", false},
     {"Percent", "100%.WAD", true},
     {"HighBytes", "\xE9T\xE9.WAD", true},
     {"Pipe", "A.WAD|DEL", false},
@@ -126,7 +130,7 @@ const NameCase kNames[] = {
 
 class WadNameCheck : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(WadNameCheck, RefusesControlCharactersAndRedirection) {
+TEST_P(WadNameCheck, RefusesBlanksControlCharactersAndRedirection) {
   EXPECT_EQ(IsSafeBatchText(GetParam().wadName), GetParam().safe);
 }
 

@@ -168,7 +168,7 @@ TEST_F(LauncherForms, RefusedNameBecomesCurrentAndSaysWhy) {
   Keys("{ENTER}{END}{BS}{BS}{ENTER}");
   ASSERT_EQ(GetWadName(wad), 0);
   EXPECT_STREQ(wad.wadNames[1], "B");
-  ExpectText(0, 20, Padded("Wad Names Can't Hold | < > Or Control Characters!", 80), 0x4F);
+  ExpectText(0, 20, Padded("Wad Names Can't Hold Blanks, | < > Or Control Characters!", 80), 0x4F);
 }
 
 TEST_F(LauncherForms, NameBufferThatCannotBeHadCancelsBeforeDrawing) {

@@ -167,6 +167,14 @@ const Flow kFlows[] = {
     {"ControlCharactersRefused", kDefaultSettings, {"A.WAD\x1B[2J"},
      "{ENTER}{END}{BS}{BS}{BS}{BS}{ENTER}{ENTER}", 0,
      "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"BlankInANameRefused", kDefaultSettings, {"A.WAD", "MY FILE.WAD"},
+     // The second name is current: Home, Right twice, Delete the blank.
+     "{ENTER}{HOME}{RIGHT}{RIGHT}{DEL}{ENTER}{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD MYFILE.WAD   ", kDefaultSettings, "", ""},
+    {"EmptyEpisodeRefused", kDefaultSettings, {"A.WAD"},
+     // The episode emptied is refused with its field current; 3 fills it.
+     "{ENTER}{END}{BS}{ENTER}3{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 3 7 -FILE A.WAD    ", kDefaultSettings, "", ""},
     {"RefusedLevelCorrected", kDefaultSettings, {"A.WAD"},
      // A '|' in the level is refused with the level field current; the
      // refusal is erased once the form is accepted.
@@ -223,11 +231,13 @@ const Interim kInterims[] = {
     {"EmptyName", {}, "{ENTER}{ESC}", 1, "Couldn't Open  File!"},
     {"DirectoryName", {"."}, "{ENTER}{ESC}", 1, "Couldn't Open . File!"},
     {"RefusedPipe", {"A.WAD", "", "x|y"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold | < > Or Control Characters!"},
+     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
     {"RefusedRedirection", {"A.WAD>NUL"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold | < > Or Control Characters!"},
+     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
+    {"RefusedBlank", {"MY FILE.WAD"}, "{ENTER}{ESC}", 1,
+     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
     {"RefusedTab", {"A\tB"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold | < > Or Control Characters!"},
+     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
     {"Fifo", {"FIFO.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open FIFO.WAD File!"},
     {"EndlessDevice", {"ZERO.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open ZERO.WAD File!"},
     {"TerminalDevice", {"/dev/tty"}, "{ENTER}{ESC}", 1, "Couldn't Open /dev/tty File!"},
@@ -259,7 +269,7 @@ TEST_F(LauncherRun, RefusedEpisodeSaysWhyOnTheMessageLine) {
   // Keys: Enter, '>' typed into the episode, Enter (refused), then Esc.
   console.watchKey(3);
   EXPECT_EQ(Run({"A.WAD"}, "{ENTER}>{ENTER}{ESC}"), 1);
-  std::string expected = "Episode And Level Can't Hold | < > Or Control Characters!";
+  std::string expected = "Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!";
   expected += std::string(80 - expected.size(), ' ');
   EXPECT_EQ(console.lineThen(), expected);
   EXPECT_EQ(console.colourThen(), 0x4F);
@@ -356,10 +366,19 @@ TEST_F(LauncherRun, LineLongerThanDosReadsIsWrittenWholeAndShown) {
       "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD " + addOn + " " + addOn + " " + addOn + " ";
   ASSERT_GT(line.size(), 127u);
   EXPECT_EQ(FileBytes("LoadWad.bat"), line);
+  // The count leaves out the blank the line ends with.
   ExpectLine(kMessageRow,
-             "LoadWad.bat Line Is " + std::to_string(line.size()) +
+             "LoadWad.bat Line Is " + std::to_string(line.size() - 1) +
                  " Characters: DOS Cuts It At 127!",
              0x4F);
+}
+
+TEST_F(LauncherRun, LineLongerThan127OnlyByItsTrailingBlanksIsNotShown) {
+  // 46 + 51 + 31 characters up to the empty last add-on: 127 without the
+  // two blanks that end the line.
+  EXPECT_EQ(Run({"A.WAD", std::string(50, 'N'), std::string(30, 'N')}, "{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat")->size(), 129u);
+  ExpectLine(kMessageRow, "", 0x07);
 }
 
 TEST_F(LauncherRun, LineOfExactly127IsNotShown) {
