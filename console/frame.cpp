@@ -91,7 +91,7 @@ void FrameWriter::placeCursor(int column, int row) {
 }
 
 // One SGR that sets every part of the colour byte: foreground, background
-// and blink (bit 7).
+// and blink (bit 7), as far as the terminal can show them.
 void FrameWriter::setColour(std::uint8_t colour) {
   if (colour == colour_) return;
   int foreground = colour & 0x0F;
@@ -109,8 +109,11 @@ void FrameWriter::setColour(std::uint8_t colour) {
     appendNumber(30 + kAnsiOfPc[foreground & 7]);
     append(";");
     appendNumber(40 + kAnsiOfPc[background]);
-  } else if (bright) {
-    append(";1");
+  } else {
+    // No colours: as on a monochrome adapter, a cell on any background but
+    // black stands out in reverse video, so fields and prompts still show.
+    if (bright) append(";1");
+    if (background != 0) append(";7");
   }
   if ((colour & 0x80) != 0) append(";5");
   append("m");

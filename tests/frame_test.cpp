@@ -204,6 +204,10 @@ TEST_F(FrameTest, ColourBytesBecomeTheTerminalsColoursInPcOrder) {
       {"dark on 8 colours", 8, 0x16, "0;33;44"},
       {"monochrome bright", 0, 0x0F, "0;1"},
       {"monochrome blinking", 0, 0x87, "0;5"},
+      {"monochrome field in reverse video", 0, 0x4F, "0;1;7"},
+      {"monochrome dark on a background", 0, 0x70, "0;7"},
+      {"monochrome blinking notice", 0, 0x9E, "0;1;7;5"},
+      {"monochrome black on black stays plain", 0, 0x00, "0"},
   };
   for (const ColourCase& c : cases) {
     set(3, 2, 'A', c.colour);

@@ -36,10 +36,12 @@ class LauncherInTerminal : public tmux::TmuxTest {
 
   // Starts the launcher in the scratch folder with these arguments; the
   // shell then shows "exit=N" and keeps the terminal modes in "after".
-  void start(const std::string& arguments) {
+  // `environment` goes before the command, as "TERM=vt100".
+  void start(const std::string& arguments, const std::string& environment = "") {
     const std::string command = "cd " + tmux::Quote(dir()) + " && stty -g >before; sh -c " +
-                                tmux::Quote("echo $$ >pid; exec " + std::string(VORLAN_PATH) + " " +
-                                            arguments + " 2>errors") +
+                                tmux::Quote("echo $$ >pid; exec env " + environment + " " +
+                                            std::string(VORLAN_PATH) + " " + arguments +
+                                            " 2>errors") +
                                 "; echo exit=$?; stty -g >after";
     typeLine(command);
     ASSERT_TRUE(waitForText(27, 2, "Vorlan V1.0")) << "no first form; " << errors();
@@ -128,6 +130,27 @@ TEST_F(LauncherInTerminal, ACommandTypedBehindTheLastEnterReachesTheShell) {
   sendBurst("\recho; echo exit=$?; stty -g >after\r");
   expectEndedRestored(0);
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
+}
+
+// Without colours the heading, prompts and fields stand out in reverse
+// video (bright text in bold), and an empty field still shows its width.
+TEST_F(LauncherInTerminal, MonochromeTerminalShowsFieldsInReverseVideo) {
+  start("A.WAD", "TERM=vt100");
+  const tmux::Screen cells = screen();
+  const struct {
+    const char* what;
+    int x, y, count;
+  } stretches[] = {{"heading", 27, 2, 11}, {"prompt", 0, 5, 19}, {"first field", 35, 5, 40},
+                   {"empty add-on field", 35, 8, 40}};
+  for (const auto& stretch : stretches) {
+    for (int i = 0; i < stretch.count; ++i) {
+      const tmux::Cell& cell = cells[stretch.y][stretch.x + i];
+      EXPECT_TRUE(cell.reverse && cell.bold) << stretch.what << ", cell " << stretch.x + i;
+    }
+  }
+  EXPECT_FALSE(cells[5][34].reverse) << "the black gap between prompt and field";
+  sendKeys("Escape");
+  expectEndedRestored(1);
 }
 
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {

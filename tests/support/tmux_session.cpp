@@ -28,6 +28,10 @@ void ApplySgr(const std::vector<int>& parameters, Cell& pen) {
       pen.bold = true;
     } else if (p == 5) {
       pen.blink = true;
+    } else if (p == 7) {
+      pen.reverse = true;
+    } else if (p == 27) {
+      pen.reverse = false;
     } else if (p == 22) {
       pen.bold = false;
     } else if (p == 25) {

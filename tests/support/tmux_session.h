@@ -37,6 +37,7 @@ struct Cell {
   int background = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
 };
 
 using Screen = std::vector<std::vector<Cell>>;
