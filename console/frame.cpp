@@ -1,5 +1,6 @@
 #include "console/frame.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -52,6 +53,27 @@ std::string_view FrameWriter::frame(const std::uint8_t* cells, int cursorColumn,
     }
   }
   finishCursor(cursorColumn, cursorRow, cursorShape);
+  everDrawn_ = true;
+  return std::string_view(out_, length_);
+}
+
+std::string_view FrameWriter::sizeNotice() {
+  length_ = 0;
+  clearTerminal();
+  char text[96];
+  int count = std::snprintf(text, sizeof text, "Terminal Is %d x %d: Vorlan Needs %d x %d", columns_,
+                            rows_, kColumns, kRows - 1);
+  if (count > columns_) count = std::snprintf(text, sizeof text, "%dx%d: Needs %dx%d", columns_,
+                                              rows_, kColumns, kRows - 1);
+  // Never into the last column of the last row, which would scroll.
+  const int room = rows_ > 1 ? columns_ : columns_ - 1;
+  if (count > room) count = room;
+  if (count > 0) {
+    placeCursor((columns_ - count) / 2, rows_ / 2);
+    append(std::string_view(text, static_cast<std::size_t>(count)));
+  }
+  column_ = -1;
+  valid_ = false;
   everDrawn_ = true;
   return std::string_view(out_, length_);
 }

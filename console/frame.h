@@ -41,6 +41,14 @@ class FrameWriter {
   std::string_view frame(const std::uint8_t* cells, int cursorColumn, int cursorRow,
                          int cursorShape);
 
+  // Whether the terminal shows every row and column the program uses (the
+  // 25th row stays free, so 80 x 24 is enough).
+  bool largeEnough() const { return columns_ >= kColumns && rows_ >= kRows - 1; }
+  // In place of a frame while the terminal is too small: the screen cleared
+  // and one centred line that gives its size and the size needed. The next
+  // frame draws every cell again.
+  std::string_view sizeNotice();
+
   // What leaves the terminal as the user had it: colours reset, the cursor
   // visible in its own shape, at the start of the line after the last row
   // that shows anything (the screen stays as it is). Building it changes

@@ -203,6 +203,13 @@ termios RawModes(const termios& user) {
   return raw;
 }
 
+// The wake pipe only says that a signal came; what it holds is not needed.
+void DrainWakePipe() {
+  char drain[64];
+  while (read(side.wakeRead, drain, sizeof drain) > 0) {
+  }
+}
+
 long NanosSince(const timespec& then) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -301,7 +308,9 @@ void TerminalConsole::draw() {
   SignalBlock block;
   serviceSignals();
   if (cells_ == nullptr) return;
-  std::string_view update = frame_->frame(cells_, cursorColumn_, cursorRow_, cursorShape_);
+  std::string_view update = frame_->largeEnough()
+                                ? frame_->frame(cells_, cursorColumn_, cursorRow_, cursorShape_)
+                                : frame_->sizeNotice();
   WriteAll(side.outputFd, update.data(), update.size());
   saveRestoreSequence();
 }
@@ -340,9 +349,12 @@ void TerminalConsole::saveRestoreSequence() {
   side.restoreLength = length;
 }
 
+// While the terminal is too small for the forms no key is taken: what is
+// typed waits in the terminal's queue until the forms can be seen again.
 std::int16_t TerminalConsole::pollKey() {
   if (!open_) return 0;
   if (side.resized != 0 || side.resumed != 0) draw();
+  if (!frame_->largeEnough()) return 0;
   if (queueCount_ == 0) readKey(0);
   if (queueCount_ == 0) return inputClosed_ ? key::kEscape : 0;
   std::int16_t code = queue_[queueHead_];
@@ -355,8 +367,18 @@ void TerminalConsole::waitKey() {
   if (!open_) return;
   while (queueCount_ == 0 && !inputClosed_) {
     if (side.resized != 0 || side.resumed != 0) draw();
+    if (!frame_->largeEnough()) {
+      awaitSignal();
+      continue;
+    }
     readKey(decoder_.pending() ? escapeTimeLeftMs() : -1);
   }
+}
+
+// Sleeps until a signal handler writes to the wake pipe (a resize, a resume).
+void TerminalConsole::awaitSignal() {
+  pollfd wake = {side.wakeRead, POLLIN, 0};
+  if (poll(&wake, 1, -1) > 0) DrainWakePipe();
 }
 
 // Reads the terminal one byte at a time until a key is complete, waiting at
@@ -378,11 +400,7 @@ void TerminalConsole::readKey(int timeoutMs) {
 bool TerminalConsole::awaitInput(int timeoutMs) {
   pollfd fds[2] = {{side.inputFd, POLLIN, 0}, {side.wakeRead, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0) return false;
-  if ((fds[1].revents & POLLIN) != 0) {
-    char drain[64];
-    while (read(side.wakeRead, drain, sizeof drain) > 0) {
-    }
-  }
+  if ((fds[1].revents & POLLIN) != 0) DrainWakePipe();
   return fds[0].revents != 0;
 }
 

@@ -49,6 +49,7 @@ class TerminalConsole : public Backend {
   void readTerminalSize();
   void readKey(int timeoutMs);
   bool awaitInput(int timeoutMs);
+  void awaitSignal();
   // Reads one byte and hands it to the decoder; notes when the input ended.
   void readByte();
   void expireEscape();

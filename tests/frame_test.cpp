@@ -363,3 +363,40 @@ TEST_F(FrameTest, AWholeScreenOfTheLongestCellsFits) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NoticeCase {
+  int columns, rows;
+  const char* row;  // the terminal's middle row afterwards
+};
+
+// The size notice is centred, shortened or cut to fit, and never wraps or
+// scrolls however small the terminal is.
+TEST(FrameSizeNotice, FitsEveryTerminalTooSmallForTheForms) {
+  const NoticeCase cases[] = {
+      {59, 5, "         Terminal Is 59 x 5: Vorlan Needs 80 x 24"},
+      {80, 23, "                   Terminal Is 80 x 23: Vorlan Needs 80 x 24"},
+      {30, 10, "      30x10: Needs 80x24"},
+      {10, 3, "10x3: Need"},
+      {5, 1, "5x1:"},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    con::FrameWriter writer({16, false});
+    writer.setSize(c.columns, c.rows);
+    EXPECT_FALSE(writer.largeEnough());
+    FakeTerminal terminal(c.columns, c.rows);
+    terminal.run(writer.sizeNotice());
+    std::string row;
+    for (int x = 0; x < c.columns; ++x) row += terminal.at(x, c.rows / 2).glyph;
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.row);
+    EXPECT_TRUE(terminal.faults.empty()) << terminal.faults.front();
+    EXPECT_EQ(terminal.scrolls, 0);
+  }
+  con::FrameWriter writer({16, false});
+  writer.setSize(80, 24);
+  EXPECT_TRUE(writer.largeEnough()) << "the 25th row is not needed";
+}
+
+}  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
@@ -151,6 +153,24 @@ TEST_F(LauncherInTerminal, MonochromeTerminalShowsFieldsInReverseVideo) {
   EXPECT_FALSE(cells[5][34].reverse) << "the black gap between prompt and field";
   sendKeys("Escape");
   expectEndedRestored(1);
+}
+
+// Enter typed while the terminal is too small accepts no form the user
+// cannot see: the keys wait until the forms show again, then count.
+TEST_F(LauncherInTerminal, TooSmallATerminalHoldsTheKeysUntilTheFormsShow) {
+  start("A.WAD");
+  const pid_t pid = waitForPid();
+  tmux("resize-window -t e2e -x 79 -y 25");
+  const std::string notice = std::string(19, ' ') + "Terminal Is 79 x 25: Vorlan Needs 80 x 24";
+  ASSERT_EQ(waitForLine(notice), 12);
+  sendKeys("Enter Enter");
+  // Taken at once, the two would end the run within a few milliseconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(kill(pid, 0), 0) << "the run ended while the forms could not be seen";
+  EXPECT_FALSE(FileBytes(path("LoadWad.bat")));
+  tmux("resize-window -t e2e -x 80 -y 25");
+  expectEndedRestored(0);
+  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
 }
 
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {

@@ -261,27 +261,29 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   expectEndedRestored(0);
 }
 
-TEST_F(TmuxTerminal, ResizeShowsWhatFitsAndRedraws) {
+// Too small for the forms, the terminal shows only its size and the size
+// needed; keys typed meanwhile wait and count once it is large enough again.
+TEST_F(TmuxTerminal, TooSmallATerminalShowsTheSizeNeededAndKeepsTheKeys) {
   startProbe();
   tmux("resize-window -t probe -x 59 -y 5");
-  // Row 1 holds "00:" and 32 glyphs two columns apart, to column 66: what
-  // fits is cut at column 58, and no row wraps into the next.
   ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
-    return rows.size() == 5 && rows[2].rfind("20:", 0) == 0;
-  }));
-  Screen small = screen(59, 5);
-  EXPECT_EQ(CellText(small, 0, 0, 15), "Terminal probe:");
-  // Column 58 holds byte 0x5B on row 3 and 0x7B on row 4, the last row.
-  EXPECT_EQ(small[3][58].glyph, "[") << "the last column is drawn";
-  EXPECT_EQ(small[4][56].glyph, "z");
-  EXPECT_EQ(small[4][58].glyph, " ") << "the bottom-right cell is never written";
-  tmux("resize-window -t probe -x 80 -y 25");
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none"));
-  Screen cells = screen();
+    return rows.size() == 5 && rows[2] == std::string(9, ' ') + "Terminal Is 59 x 5: Vorlan Needs 80 x 24";
+  })) << "the notice is not centred on row 2";
+  for (int y : {0, 1, 3, 4}) EXPECT_EQ(lines()[y], "") << "row " << y;
+  sendKeys("Up");
+  tmux("resize-window -t probe -x 80 -y 24");
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 1: -72")) << "the key typed while small was lost";
+  Screen cells = screen(80, 24);
   for (int byte = 0; byte < 256; ++byte) {
     EXPECT_EQ(cells[kGlyphTop + byte / 32][4 + (byte % 32) * 2].glyph, con::kCp437Glyphs[byte])
         << "byte " << byte;
   }
+  tmux("resize-window -t probe -x 30 -y 10");
+  ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
+    return rows.size() == 10 && rows[5] == std::string(6, ' ') + "30x10: Needs 80x24";
+  })) << "a narrow terminal gets the short notice";
+  tmux("resize-window -t probe -x 80 -y 25");
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 1: -72"));
   sendKeys("q");
   expectEndedRestored(0);
 }
