@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "tests/support/bound_variables.h"
+#include "tests/support/gated_keys.h"
 #include "tests/support/memory_console.h"
 #include "toolkit/dtext.h"
 #include "toolkit/field.h"
@@ -374,49 +375,6 @@ TEST_F(Manipulate, ReportsWhetherItActed) {
     expectInvariants("after the action");
   }
 }
-
-// A backend that hands out a key only after the code waited for one: a key
-// loop that keeps asking without waiting never gets a key, and is caught.
-class GatedKeys : public con::Backend {
- public:
-  explicit GatedKeys(Keys script) : script_(std::move(script)) {}
-
-  void present(const std::uint8_t*, int, int, int) override {}
-  std::int16_t pollKey() override {
-    ++polls;
-    if (!open_) {
-      // Far more asking than one key needs: the loop is spinning.
-      if (++pollsSinceWait_ > 100) {
-        spun = true;
-        return FK_ESC;
-      }
-      return 0;
-    }
-    open_ = false;
-    pollsSinceWait_ = 0;
-    return next_ < script_.size() ? script_[next_++] : std::int16_t{FK_ESC};
-  }
-  void waitKey() override {
-    ++waits;
-    open_ = true;
-  }
-
-  int polls = 0;
-  int waits = 0;
-  bool spun = false;
-
- private:
-  Keys script_;
-  std::size_t next_ = 0;
-  bool open_ = false;
-  int pollsSinceWait_ = 0;
-};
-
-// Gives the console back to the fixture's memory console on every way out.
-struct Reinstall {
-  con::MemoryConsole& console;
-  ~Reinstall() { con::installBackend(&console); }
-};
 
 class KeyLoop : public FieldEditTest {};
 
