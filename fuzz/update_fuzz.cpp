@@ -168,7 +168,8 @@ Run runUpDate(FieldType type, const std::string& text, std::uint8_t flags,
     for (int cell = 0; cell < kWidth; ++cell) {
       const char shown = cell < static_cast<int>(text.size()) ? text[cell] : ' ';
       if (con::MemoryConsole::charAt(cell, 0) != shown)
-        fail("the window does not show the text after the validator", type, flags, text, run.result);
+        fail("the window does not show the text after the validator", type, flags, text,
+             run.result);
       screen[cell * 2] = con::TextBuffer[cell * 2];
       screen[cell * 2 + 1] = con::TextBuffer[cell * 2 + 1];
     }

@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "tests/support/bound_variables.h"
+#include "tests/support/field_invariants.h"
 #include "tests/support/gated_keys.h"
 #include "tests/support/memory_console.h"
 #include "toolkit/dtext.h"
@@ -84,21 +85,7 @@ class FieldEditTest : public MemoryConsoleTest {
 
   void expectInvariants(const std::string& when) {
     SCOPED_TRACE(when);
-    const int length = static_cast<int>(std::strlen(field.editBuffer));
-    EXPECT_LE(length, field.maxLength);
-    EXPECT_GE(field.editPos, 1);
-    EXPECT_LE(field.editPos, length + 1);
-    EXPECT_GE(field.cursorCol, 1);
-    EXPECT_LE(field.cursorCol, field.displayWidth);
-    EXPECT_LE(field.cursorCol, field.editPos);
-
-    const int start = field.editPos - field.cursorCol;
-    std::string shown = text().substr(static_cast<std::size_t>(std::min(start, length)));
-    shown.resize(static_cast<std::size_t>(field.displayWidth), ' ');
-    EXPECT_EQ(window(), shown);
-    for (int cell = 0; cell < field.displayWidth; ++cell) {
-      ASSERT_EQ(con::MemoryConsole::colourAt(kX + cell, kY), field.colour) << "cell " << cell;
-    }
+    ExpectFieldInvariants(field, field.maxLength);
     EXPECT_EQ(con::MemoryConsole::colourAt(kX - 1, kY), kConsoleStart);
     EXPECT_EQ(con::MemoryConsole::colourAt(kX + field.displayWidth, kY), kConsoleStart);
 

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/memory.h"
 #include "tests/support/bound_variables.h"
+#include "tests/support/field_invariants.h"
 #include "tests/support/key_script.h"
 #include "toolkit/screen.h"
 
@@ -39,7 +40,9 @@ class CheckingConsole : public MemoryConsole {
   std::vector<std::int16_t> taken;  // the keys handed out, in order
 };
 
-void failOnDryScript() { ADD_FAILURE() << "the key script ran dry while the code waited for a key"; }
+void failOnDryScript() {
+  ADD_FAILURE() << "the key script ran dry while the code waited for a key";
+}
 
 // The state of the watched field before a key.
 struct Before {
@@ -55,24 +58,10 @@ class FieldReuseTest : public ::testing::Test {
   }
   void TearDown() override { con::installBackend(nullptr); }
 
-  // The watched field's invariants, its window and the console cursor.
+  // The watched field's invariants and its window.
   void expectFieldHolds(const std::string& when) {
     SCOPED_TRACE(when);
-    const Field& f = *field;
-    const int length = static_cast<int>(std::strlen(f.editBuffer));
-    ASSERT_LE(length, field->returnBufferLength());
-    ASSERT_GE(f.editPos, 1);
-    ASSERT_LE(f.editPos, length + 1);
-    ASSERT_GE(f.cursorCol, 1);
-    ASSERT_LE(f.cursorCol, f.displayWidth);
-    ASSERT_LE(f.cursorCol, f.editPos);
-    const int start = f.editPos - f.cursorCol;
-    for (int cell = 0; cell < f.displayWidth; ++cell) {
-      const int index = start + cell;
-      const char expected = index < length ? f.editBuffer[index] : ' ';
-      EXPECT_EQ(MemoryConsole::charAt(f.xPos + cell, f.yPos), expected) << "cell " << cell;
-      EXPECT_EQ(MemoryConsole::colourAt(f.xPos + cell, f.yPos), f.colour) << "cell " << cell;
-    }
+    ExpectFieldInvariants(*field, field->returnBufferLength());
   }
 
   // After a typed character: taken, it is in the text where the cursor
@@ -81,7 +70,8 @@ class FieldReuseTest : public ::testing::Test {
   void expectTypedCharacterLanded(std::int16_t key) {
     const char typed = static_cast<char>(key);
     if (field->editPos == before.editPos + 1) {
-      EXPECT_EQ(field->editBuffer[before.editPos - 1], typed) << "the character is not at the cursor";
+      EXPECT_EQ(field->editBuffer[before.editPos - 1], typed)
+          << "the character is not where the cursor stood";
       EXPECT_EQ(MemoryConsole::charAt(con::wherex() - 2, field->yPos), typed)
           << "the character is not in the cell the cursor showed";
       return;
@@ -148,7 +138,8 @@ const Ending kEndings[] = {
 
 // Every editing key, in insert and overwrite mode, at the ends of the text
 // and in its middle; '7' is a character every type takes.
-const char* const kFirstKeys[] = {"7", "{BS}", "{DEL}", "{LEFT}", "{RIGHT}", "{INS}7", "{HOME}", "{END}"};
+const char* const kFirstKeys[] = {"7",       "{BS}",   "{DEL}",  "{LEFT}",
+                                  "{RIGHT}", "{INS}7", "{HOME}", "{END}"};
 const char* const kSweep =
     "7{BS}{DEL}{LEFT}{RIGHT}7{HOME}7{END}7{INS}7{LEFT}7{INS}{BS}{BS}{DEL}{RIGHT}{RIGHT}77"
     "{HOME}{DEL}{DEL}{END}{BS}7";
@@ -169,7 +160,9 @@ TEST_F(FieldReuseTest, AFieldShownAgainKeepsItsInvariantsUnderEveryKey) {
         std::strcpy(other, "other");
 
         Screen form;
-        ASSERT_EQ(form.addField(bound.of(c.type), kX, kY, c.width, c.maxLen, 15, 4, c.type, nullptr), 0);
+        ASSERT_EQ(form.addField(bound.of(c.type), kX, kY, c.width, c.maxLen, 15, 4, c.type,
+                                nullptr),
+                  0);
         field = static_cast<Field*>(form.returnFContain()->returnobj());
         ASSERT_EQ(form.addField(other, kX, kY + 1, 8, 10, 15, 4, FT_STRING, nullptr), 0);
         form.show();
