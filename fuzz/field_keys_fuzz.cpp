@@ -1,8 +1,10 @@
-// Key sequences into one field of any type and geometry. After every key the
-// field's cursor and length invariants hold, its window shows the text from
-// editPos - cursorCol on in its colour, the console cursor stands in the
-// cursor cell, and no cell outside the window and no byte of the bound
-// variable has changed.
+// Key sequences into one field of any type and geometry, with the field
+// shown again from new bytes of its variable between keys, as a form shown
+// once more does. After every step the field's cursor and length invariants
+// hold (a text no longer than its buffer, and never made longer than
+// maxLength by a key), its window shows the text from editPos - cursorCol
+// on in its colour, the console cursor stands in the cursor cell, and no
+// cell outside the window and no byte of the bound variable has changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -20,11 +22,13 @@
 namespace {
 
 // Keys that a single input byte below 16 stands for; the rest of the bytes
-// are typed as themselves, and 16 brings in a raw 16-bit code.
+// are typed as themselves, 16 brings in a raw 16-bit code, and 17 gives the
+// variable new bytes and shows the field again.
 constexpr std::int16_t kNamedKeys[16] = {
     FK_BACKSPACE, FK_TAB,    FK_ENTER, FK_ESC,    FK_SHIFT_TAB, FK_HOME, FK_UP, FK_LEFT,
     FK_RIGHT,     FK_END,    FK_DOWN,  FK_INSERT, FK_DELETE,    -81,     FK_NONE, '/'};
 constexpr std::uint8_t kRawKey = 16;
+constexpr std::uint8_t kShowAgain = 17;
 
 constexpr std::size_t kVariableBytes = 512;
 
@@ -44,8 +48,7 @@ struct Case {
   std::abort();
 }
 
-std::int16_t nextKey(FuzzedDataProvider& input) {
-  const std::uint8_t byte = input.ConsumeIntegral<std::uint8_t>();
+std::int16_t keyOf(std::uint8_t byte, FuzzedDataProvider& input) {
   if (byte < kRawKey) return kNamedKeys[byte];
   if (byte == kRawKey) return input.ConsumeIntegral<std::int16_t>();
   return byte;
@@ -71,19 +74,33 @@ bool contains(const char* text, char a, char b = '\0') {
   return false;
 }
 
-void checkField(const Field& field, const std::string& firstText,
-                const std::vector<std::uint8_t>& screenBefore, const std::uint8_t* variable,
-                const std::vector<std::uint8_t>& variableBefore) {
+// What a step may be checked against: the texts shown so far, whose
+// characters the text may hold whatever its type, the length before the
+// step, the screen before the field was first drawn and the variable.
+struct Expectations {
+  std::string shownTexts;
+  int lengthBefore = 0;
+  std::vector<std::uint8_t> screen;
+  std::vector<std::uint8_t> variable;
+};
+
+void checkField(Field& field, const Expectations& expected, const std::uint8_t* variable,
+                bool shownAgain) {
   const char* text = field.editBuffer;
   const int length = static_cast<int>(std::strlen(text));
-  if (length > field.maxLength) fail(field, "text longer than maxLength");
+  if (length > field.returnBufferLength()) fail(field, "text longer than its buffer");
+  if (!shownAgain && length > expected.lengthBefore && length > field.maxLength)
+    fail(field, "a key made the text longer than maxLength");
+  if (field.fieldType == FT_STRING && length > field.maxLength)
+    fail(field, "a string text longer than maxLength");
   if (field.editPos < 1 || field.editPos > length + 1) fail(field, "editPos outside 1..length+1");
   if (field.cursorCol < 1 || field.cursorCol > field.displayWidth)
     fail(field, "cursorCol outside 1..displayWidth");
   if (field.cursorCol > field.editPos) fail(field, "cursorCol beyond editPos");
 
   for (int i = 0; i < length; ++i) {
-    if (firstText.find(text[i]) == std::string::npos && !typedCharacterFits(field.fieldType, text[i]))
+    if (expected.shownTexts.find(text[i]) == std::string::npos &&
+        !typedCharacterFits(field.fieldType, text[i]))
       fail(field, "a character the type refuses is in the text");
   }
   const bool number = field.fieldType >= FT_INT && field.fieldType <= FT_DOUBLE;
@@ -101,16 +118,16 @@ void checkField(const Field& field, const std::string& firstText,
   const int start = field.editPos - field.cursorCol;
   for (int cell = 0; cell < field.displayWidth; ++cell) {
     const int index = start + cell;
-    const char expected = index < length ? text[index] : ' ';
-    if (con::MemoryConsole::charAt(field.xPos + cell, field.yPos) != expected)
+    const char shown = index < length ? text[index] : ' ';
+    if (con::MemoryConsole::charAt(field.xPos + cell, field.yPos) != shown)
       fail(field, "the window does not show the text from editPos - cursorCol");
     if (con::MemoryConsole::colourAt(field.xPos + cell, field.yPos) != field.colour)
       fail(field, "a window cell is not in the field's colour");
   }
   const int windowStart = (field.yPos * con::kColumns + field.xPos) * 2;
   const int windowEnd = windowStart + field.displayWidth * 2;
-  if (std::memcmp(con::TextBuffer, screenBefore.data(), windowStart) != 0 ||
-      std::memcmp(con::TextBuffer + windowEnd, screenBefore.data() + windowEnd,
+  if (std::memcmp(con::TextBuffer, expected.screen.data(), windowStart) != 0 ||
+      std::memcmp(con::TextBuffer + windowEnd, expected.screen.data() + windowEnd,
                   con::kBufferBytes - windowEnd) != 0) {
     fail(field, "a cell outside the field changed");
   }
@@ -118,7 +135,7 @@ void checkField(const Field& field, const std::string& firstText,
     fail(field, "the console cursor is not in the cursor cell");
   const int shape = field.insertMode != 0 ? con::kNormalCursor : con::kSolidCursor;
   if (con::cursorShape() != shape) fail(field, "the cursor shape does not show the mode");
-  if (std::memcmp(variable, variableBefore.data(), variableBefore.size()) != 0)
+  if (std::memcmp(variable, expected.variable.data(), expected.variable.size()) != 0)
     fail(field, "editing wrote into the bound variable");
 }
 
@@ -164,23 +181,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   alignas(8) std::uint8_t variable[kVariableBytes];
   fillVariable(input, c, variable);
-  const std::vector<std::uint8_t> variableBefore(variable, variable + kVariableBytes);
 
   Field field;
   if (field.setUp(variable, c.x, c.y, c.width, c.maxLength, c.foreground, c.background, c.type,
                   nullptr) != 0) {
     fail(field, "setUp refused a field that fits the screen");
   }
-  const std::vector<std::uint8_t> screenBefore(con::TextBuffer, con::TextBuffer + con::kBufferBytes);
-  field.show();
-  field.showActive();
-  const std::string firstText = field.editBuffer;
-  checkField(field, firstText, screenBefore, variable, variableBefore);
-
-  while (input.remaining_bytes() > 0) {
-    const std::int16_t key = nextKey(input);
-    if (field.editField(key) != key) fail(field, "editField did not return its key");
-    checkField(field, firstText, screenBefore, variable, variableBefore);
+  Expectations expected;
+  expected.screen.assign(con::TextBuffer, con::TextBuffer + con::kBufferBytes);
+  bool firstShow = true;
+  bool shownAgain = true;  // the next check follows a show
+  std::uint8_t byte = kShowAgain;
+  for (;;) {
+    if (byte == kShowAgain) {
+      // As a form shown again: the variable may hold another value now.
+      if (!firstShow) fillVariable(input, c, variable);
+      firstShow = false;
+      expected.variable.assign(variable, variable + kVariableBytes);
+      field.show();
+      field.showActive();
+      expected.shownTexts += field.editBuffer;
+    } else {
+      const std::int16_t key = keyOf(byte, input);
+      if (field.editField(key) != key) fail(field, "editField did not return its key");
+    }
+    checkField(field, expected, variable, shownAgain);
+    if (input.remaining_bytes() == 0) break;
+    expected.lengthBefore = static_cast<int>(std::strlen(field.editBuffer));
+    byte = input.ConsumeIntegral<std::uint8_t>();
+    shownAgain = byte == kShowAgain;
   }
   return 0;
 }

@@ -1,13 +1,16 @@
 // upDate and dateFormatCheck on arbitrary edit text, flags and validator
 // verdicts. The result is one of the codes its type documents, the same as
 // a model of the check computes; an accepted text is stored exactly as it
-// reads (a date as its day, month and year); a refusal or a pass without
-// UD_WRITE stores nothing; the edit text, the screen and the flag bits
-// above UD_WRITE change nothing.
+// reads (a date as its day, month and year, a float as the double rounded
+// to nearest); a refusal or a pass without UD_WRITE stores nothing; the
+// edit text and the flag bits above UD_WRITE change nothing; the screen
+// changes only where the field's window is drawn again after a validator,
+// and then shows the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr std::int16_t kMaxLength = 120;
+constexpr std::int16_t kWidth = 10;  // the field's window, at the top-left corner
 constexpr std::size_t kVariableBytes = kMaxLength + 1;
 
 // The validator's verdict for this input, and what it saw.
@@ -126,6 +130,17 @@ std::int16_t expectedFloatingCode(const std::string& text, bool isFloat) {
 
 bool sameBits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
 
+// A double rounded to nearest as a float: beyond the largest float, the
+// largest float below the point half its last place above it, infinity
+// from there on.
+float roundedToFloat(double value) {
+  const double largest = FLT_MAX;
+  if (std::isnan(value) || std::fabs(value) <= largest) return static_cast<float>(value);
+  const double lastPlace = largest - static_cast<double>(std::nextafter(FLT_MAX, 0.0f));
+  const float magnitude = std::fabs(value) < largest + lastPlace / 2 ? FLT_MAX : INFINITY;
+  return std::signbit(value) ? -magnitude : magnitude;
+}
+
 struct Run {
   std::int16_t result;
   alignas(8) std::uint8_t variable[kVariableBytes];
@@ -137,19 +152,31 @@ Run runUpDate(FieldType type, const std::string& text, std::uint8_t flags,
   std::memcpy(run.variable, startBytes, kVariableBytes);
   run.variable[kVariableBytes - 1] = 0;
   Field field;
-  if (field.setUp(run.variable, 0, 0, 10, kMaxLength, 15, 1, type,
+  if (field.setUp(run.variable, 0, 0, kWidth, kMaxLength, 15, 1, type,
                   withValidator ? scriptedValidator : nullptr) != 0) {
     fail("setUp failed", type, flags, text, -99);
   }
   std::memcpy(field.editBuffer, text.c_str(), text.size() + 1);
-  const std::vector<std::uint8_t> screen(con::TextBuffer, con::TextBuffer + con::kBufferBytes);
+  std::vector<std::uint8_t> screen(con::TextBuffer, con::TextBuffer + con::kBufferBytes);
   validatorCalls = 0;
   validatorSaw = nullptr;
   run.result = field.upDate(flags);
   if (text != field.editBuffer) fail("the edit text changed", type, flags, text, run.result);
+  const bool validated = withValidator && (flags & UD_CHECK) != 0;
+  if (validated) {
+    // The window, drawn again from the validator's text: the first cells.
+    for (int cell = 0; cell < kWidth; ++cell) {
+      const char shown = cell < static_cast<int>(text.size()) ? text[cell] : ' ';
+      if (con::MemoryConsole::charAt(cell, 0) != shown)
+        fail("the window does not show the text after the validator", type, flags, text,
+             run.result);
+      screen[cell * 2] = con::TextBuffer[cell * 2];
+      screen[cell * 2 + 1] = con::TextBuffer[cell * 2 + 1];
+    }
+  }
   if (!sameBits(screen.data(), con::TextBuffer, screen.size()))
     fail("the screen changed", type, flags, text, run.result);
-  if (withValidator && (flags & UD_CHECK) != 0) {
+  if (validated) {
     if (validatorCalls != 1 || validatorSaw != field.editBuffer)
       fail("the validator was not called once with the edit text", type, flags, text, run.result);
   } else if (validatorCalls != 0) {
@@ -217,11 +244,10 @@ void checkStored(FieldType type, const std::string& text, std::uint8_t flags, co
     case FT_DOUBLE: {
       const double value = std::strtod(text.c_str(), nullptr);
       errno = 0;
-      if ((flags & UD_CHECK) == 0) return;  // unchecked text: only "stays defined"
       if (type == FT_FLOAT) {
         float got;
         std::memcpy(&got, run.variable, sizeof got);
-        const float expected = static_cast<float>(value);
+        const float expected = roundedToFloat(value);
         if (!(got == expected || (std::isnan(got) && std::isnan(expected))))
           fail("the stored float is not the text's value", type, flags, text, 0);
       } else {

@@ -13,6 +13,8 @@
 
 #include "console/backend.h"
 #include "tests/support/bound_variables.h"
+#include "tests/support/field_invariants.h"
+#include "tests/support/gated_keys.h"
 #include "tests/support/memory_console.h"
 #include "toolkit/dtext.h"
 #include "toolkit/field.h"
@@ -83,21 +85,7 @@ class FieldEditTest : public MemoryConsoleTest {
 
   void expectInvariants(const std::string& when) {
     SCOPED_TRACE(when);
-    const int length = static_cast<int>(std::strlen(field.editBuffer));
-    EXPECT_LE(length, field.maxLength);
-    EXPECT_GE(field.editPos, 1);
-    EXPECT_LE(field.editPos, length + 1);
-    EXPECT_GE(field.cursorCol, 1);
-    EXPECT_LE(field.cursorCol, field.displayWidth);
-    EXPECT_LE(field.cursorCol, field.editPos);
-
-    const int start = field.editPos - field.cursorCol;
-    std::string shown = text().substr(static_cast<std::size_t>(std::min(start, length)));
-    shown.resize(static_cast<std::size_t>(field.displayWidth), ' ');
-    EXPECT_EQ(window(), shown);
-    for (int cell = 0; cell < field.displayWidth; ++cell) {
-      ASSERT_EQ(con::MemoryConsole::colourAt(kX + cell, kY), field.colour) << "cell " << cell;
-    }
+    ExpectFieldInvariants(field, field.maxLength);
     EXPECT_EQ(con::MemoryConsole::colourAt(kX - 1, kY), kConsoleStart);
     EXPECT_EQ(con::MemoryConsole::colourAt(kX + field.displayWidth, kY), kConsoleStart);
 
@@ -374,49 +362,6 @@ TEST_F(Manipulate, ReportsWhetherItActed) {
     expectInvariants("after the action");
   }
 }
-
-// A backend that hands out a key only after the code waited for one: a key
-// loop that keeps asking without waiting never gets a key, and is caught.
-class GatedKeys : public con::Backend {
- public:
-  explicit GatedKeys(Keys script) : script_(std::move(script)) {}
-
-  void present(const std::uint8_t*, int, int, int) override {}
-  std::int16_t pollKey() override {
-    ++polls;
-    if (!open_) {
-      // Far more asking than one key needs: the loop is spinning.
-      if (++pollsSinceWait_ > 100) {
-        spun = true;
-        return FK_ESC;
-      }
-      return 0;
-    }
-    open_ = false;
-    pollsSinceWait_ = 0;
-    return next_ < script_.size() ? script_[next_++] : std::int16_t{FK_ESC};
-  }
-  void waitKey() override {
-    ++waits;
-    open_ = true;
-  }
-
-  int polls = 0;
-  int waits = 0;
-  bool spun = false;
-
- private:
-  Keys script_;
-  std::size_t next_ = 0;
-  bool open_ = false;
-  int pollsSinceWait_ = 0;
-};
-
-// Gives the console back to the fixture's memory console on every way out.
-struct Reinstall {
-  con::MemoryConsole& console;
-  ~Reinstall() { con::installBackend(&console); }
-};
 
 class KeyLoop : public FieldEditTest {};
 

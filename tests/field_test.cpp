@@ -184,14 +184,15 @@ const ConversionCase kConversions[] = {
     {"double in exponent form", FT_DOUBLE, 12, [](Bound& b) { b.real = 1234567.0; }, "1.23457E+06", 0, -1, -1, 0},
     {"double zero", FT_DOUBLE, 12, [](Bound& b) { b.real = 0.0; }, "0", 0, 0, 0, 0},
     {"string", FT_STRING, 20, [](Bound& b) { std::strcpy(b.text, "LEVELS2.WAD"); }, "LEVELS2.WAD", 0, 0, 0, 0},
-    // Values whose text does not fit are cut to maxLength characters, and the
-    // marks follow the cut text.
-    {"int 100 in 2", FT_INT, 2, [](Bound& b) { b.integer = 100; }, "10", 0, 0, 0, 0},
-    {"long cut after its minus", FT_LONG, 1, [](Bound& b) { b.longInteger = -42; }, "-", -1, 0, 0, 0},
-    {"double cut before its exponent", FT_DOUBLE, 6, [](Bound& b) { b.real = 1234567.0; }, "1.2345", 0, -1, 0, 0},
-    {"float cut before its point", FT_FLOAT, 1, [](Bound& b) { b.single = 2.5f; }, "2", 0, 0, 0, 0},
-    {"date cut in the year", FT_DATE, 5, [](Bound& b) { b.day = {1994, 7, 3}; }, "7/3/1", 0, 0, 0, 2},
-    {"date cut after the month", FT_DATE, 3, [](Bound& b) { b.day = {1994, 7, 3}; }, "7/3", 0, 0, 0, 1},
+    // A number or date whose text is longer than maxLength is kept whole, so
+    // that it is written back unchanged; the marks follow the whole text.
+    {"int 100 in 2", FT_INT, 2, [](Bound& b) { b.integer = 100; }, "100", 0, 0, 0, 0},
+    {"long -42 in 1", FT_LONG, 1, [](Bound& b) { b.longInteger = -42; }, "-42", -1, 0, 0, 0},
+    {"double in exponent form in 6", FT_DOUBLE, 6, [](Bound& b) { b.real = 1234567.0; }, "1.23457E+06", 0, -1, -1, 0},
+    {"float 2.5 in 1", FT_FLOAT, 1, [](Bound& b) { b.single = 2.5f; }, "2.5", 0, -1, 0, 0},
+    {"date with a long year in 5", FT_DATE, 5, [](Bound& b) { b.day = {1994, 7, 3}; }, "7/3/1994", 0, 0, 0, 2},
+    {"date in 3", FT_DATE, 3, [](Bound& b) { b.day = {1994, 7, 3}; }, "7/3/1994", 0, 0, 0, 2},
+    // A string's variable holds no more than maxLength characters.
     {"long string", FT_STRING, 10, [](Bound& b) { std::strcpy(b.text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); }, "ABCDEFGHIJ", 0, 0, 0, 0},
 };
 

@@ -228,9 +228,17 @@ struct UncheckedCase {
 };
 
 TEST_F(FieldUpdateTest, AWriteWithoutTheCheckStoresAValueOfTheVariablesType) {
+  // A float gets what rounding the double to nearest gives: beyond the
+  // largest float up to half its last place, the largest float; from there
+  // on, infinity of the value's sign.
   const UncheckedCase cases[] = {
-      {"1e39", FLT_MAX, 1e39},
-      {"-1e39", -FLT_MAX, -1e39},
+      {"1e39", HUGE_VALF, 1e39},
+      {"-1e39", -HUGE_VALF, -1e39},
+      {"3.4028235e38", FLT_MAX, 3.4028235e38},
+      {"-3.4028235e38", -FLT_MAX, -3.4028235e38},
+      {"3.4028235677973366e38", HUGE_VALF, 3.4028235677973366e38},  // exactly half-way: even
+      {"3.4028235677973362e38", FLT_MAX, 3.4028235677973362e38},    // the double just below
+      {"-3.4028236e38", -HUGE_VALF, -3.4028236e38},
       {"1e999", HUGE_VALF, HUGE_VAL},
       {"1e-40", 1e-40f, 1e-40},
       {"2.5x", 2.5f, 2.5},

@@ -29,6 +29,9 @@ std::string Bytes(const char (&literal)[N]) {
 }
 
 const std::string kDefaultSettings = Bytes("\x02\0\0\0\x01\0\0\0\x02\0");
+// COM port 100, deathmatch -10, skill 5, serial link, IPX players -32768:
+// each wider than the two characters its field lets the user type.
+const std::string kWideSettings = Bytes("\x64\0\xF6\xFF\x05\0\0\0\x00\x80");
 constexpr int kMessageRow = 20;   // console row 21
 constexpr int kSettingsRow = 23;  // console row 24
 
@@ -39,11 +42,18 @@ class CheckpointConsole : public con::MemoryConsole {
   void watchKey(int index) { watched_ = index; }
   const std::string& lineThen() const { return lineThen_; }
   std::uint8_t colourThen() const { return colourThen_; }
+  // The count cells of row y from column x as they stood then.
+  std::string cellsThen(int x, int y, int count) const {
+    std::string cells;
+    for (int i = 0; i < count; ++i) cells += static_cast<char>(screenThen_[(y * 80 + x + i) * 2]);
+    return cells;
+  }
 
   std::int16_t pollKey() override {
     if (keysLeft() > 0 && taken_++ == watched_) {
       for (int x = 0; x < 80; ++x) lineThen_ += charAt(x, kMessageRow);
       colourThen_ = colourAt(0, kMessageRow);
+      screenThen_.assign(con::TextBuffer, con::TextBuffer + con::kBufferBytes);
     }
     return MemoryConsole::pollKey();
   }
@@ -53,6 +63,8 @@ class CheckpointConsole : public con::MemoryConsole {
   int taken_ = 0;         // keys taken so far
   std::string lineThen_;  // the message line then
   std::uint8_t colourThen_ = 0;
+  // The whole screen then.
+  std::vector<std::uint8_t> screenThen_ = std::vector<std::uint8_t>(con::kBufferBytes);
 };
 
 bool scriptRanDry = false;
@@ -180,6 +192,8 @@ const Flow kFlows[] = {
      // refusal is erased once the form is accepted.
      "{ENTER}{TAB}{END}{BS}|{ENTER}{BS}5{ENTER}", 0,
      "SERsetup -COM2 -SKILL 1 -WARP 2 5 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"WideSettingsKeptWhole", kWideSettings, {"A.WAD"}, "{ENTER}{ENTER}", 0,
+     "SERsetup -COM100 -SKILL 5 -DEATHMATCH -WARP 2 7 -FILE A.WAD    ", kWideSettings, "", ""},
     {"SettingsCannotBeSaved", std::nullopt, {"A.WAD"}, "{ENTER}{ENTER}", 0,
      "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", std::nullopt, "",
      "Couldn't Save Config File !"},
@@ -274,6 +288,23 @@ TEST_F(LauncherRun, RefusedEpisodeSaysWhyOnTheMessageLine) {
   EXPECT_EQ(console.lineThen(), expected);
   EXPECT_EQ(console.colourThen(), 0x4F);
   EXPECT_FALSE(FileBytes("LoadWad.bat"));
+}
+
+TEST_F(LauncherRun, SettingsWiderThanTheirFieldsShowWhole) {
+  WriteFile("Pelvorn.CFG", kWideSettings);
+  console.watchKey(1);  // the Enter that accepts the second form
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
+  struct Shown {
+    int row;
+    const char* cells;  // the five cells of the field
+  };
+  const Shown fields[] = {
+      {12, "5    "}, {13, "-10  "}, {15, "100  "}, {16, "0    "}, {17, "-3276"},
+  };
+  for (const Shown& field : fields) {
+    EXPECT_EQ(console.cellsThen(35, field.row, 5), field.cells) << "row " << field.row;
+  }
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kWideSettings);
 }
 
 TEST_F(LauncherRun, BatchFileThatCannotBeOpenedEndsWithTwoAndStillSaves) {

@@ -22,10 +22,12 @@ unsigned char ByteBitsToCol(unsigned char colour, int selector) {
 }
 
 void DirectText(int column, int row, char character, unsigned char colour) {
-  // The page offset as the hardware computes it; only a write that would
-  // land outside the page (negative coordinates included) is dropped.
-  if (column < 0 || row < 0) return;
-  const long offset = static_cast<long>(row) * con::kColumns * 2 + static_cast<long>(column) * 2;
+  // The page offset as the hardware computes it, in 16 bits: coordinates
+  // off the screen wrap, and a result inside the page is written there.
+  // Nothing outside the page is ever written.
+  constexpr unsigned kRowBytes = con::kColumns * 2;
+  const auto offset = static_cast<std::uint16_t>(static_cast<unsigned>(row) * kRowBytes +
+                                                 static_cast<unsigned>(column) * 2u);
   if (offset > con::kBufferBytes - 2) return;
   con::TextBuffer[offset] = static_cast<std::uint8_t>(character);
   con::TextBuffer[offset + 1] = colour;

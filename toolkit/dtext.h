@@ -16,8 +16,9 @@ constexpr int kColBackground = 3;
 
 unsigned char ColBitsToByte(unsigned char foreground, unsigned char background, unsigned char blink);
 unsigned char ByteBitsToCol(unsigned char colour, int selector);
-// One cell at page offset row * 160 + column * 2, unclipped; a write that
-// would land outside the page, or at a negative coordinate, is ignored.
+// One cell at page offset row * 160 + column * 2, computed in 16 bits and
+// unclipped: an offset that wraps into the page writes there, one that
+// lands outside the page is ignored.
 void DirectText(int column, int row, char character, unsigned char colour);
 // A text on one row, clipped at column 79 and row 24 (it never wraps).
 void OutString(int column, int row, const char* text, unsigned char colour);

@@ -12,18 +12,58 @@
 
 namespace {
 
-// The cursor may stand one place behind a full text, so editPos reaches
-// maxLength + 1; it must still fit its 16-bit member.
+// The cursor may stand one place behind a full text, so editPos reaches the
+// buffer's length + 1; it must still fit its 16-bit member.
 constexpr std::int16_t kLargestMaxLength = 32766;
 
 constexpr std::uint8_t kDefaultColour = 0x0F;  // white on black, not blinking
 
-std::int16_t countSlashes(const char* text) {
-  std::int16_t count = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '/') ++count;
+// The longest text of each bound type: "-128/-128/-32768", "-32768",
+// "-2147483648", and "%G" of a float and of a double ("-1.17549E-38",
+// "-1.79769E+308"). A string holds no more than maxLength characters.
+constexpr std::int16_t kLongestText[] = {16, 6, 11, 12, 13, 0};
+
+// The characters an edit buffer of the type and maximum length holds.
+std::int16_t bufferLengthFor(FieldType type, std::int16_t maxLen) {
+  const bool known = type >= FT_DATE && type <= FT_STRING;
+  const std::int16_t longest = known ? kLongestText[type] : std::int16_t{0};
+  return longest > maxLen ? longest : maxLen;
+}
+
+// The value of a number field as text, written whole into room bytes.
+void formatNumber(FieldType type, const void* variable, char* text, std::size_t room) {
+  switch (type) {
+    case FT_INT:
+      std::snprintf(text, room, "%d",
+                    static_cast<int>(*static_cast<const std::int16_t*>(variable)));
+      return;
+    case FT_LONG:
+      std::snprintf(text, room, "%ld",
+                    static_cast<long>(*static_cast<const std::int32_t*>(variable)));
+      return;
+    case FT_FLOAT:
+      std::snprintf(text, room, "%G", static_cast<double>(*static_cast<const float*>(variable)));
+      return;
+    case FT_DOUBLE:
+      std::snprintf(text, room, "%G", *static_cast<const double*>(variable));
+      return;
+    default:
+      text[0] = '\0';
+      return;
   }
-  return count;
+}
+
+bool isNumberType(FieldType type) { return type >= FT_INT && type <= FT_DOUBLE; }
+
+// A bound text, read no further than most characters, whatever the size of
+// the array it is in.
+void copyAtMost(char* to, const char* from, std::int16_t most) {
+  std::int16_t length = 0;
+  while (length < most && from[length] != '\0') {
+    to[length] = from[length];
+    ++length;
+  }
+  to[length] = '\0';
 }
 
 }  // namespace
@@ -67,7 +107,8 @@ std::int16_t Field::setUp(void* variable, std::int16_t x, std::int16_t y, std::i
   // A window or a text without room for one character cannot keep the
   // cursor invariants: such a field gets no buffer, like a failed allocation.
   if (width < 1 || maxLen < 1 || maxLen > kLargestMaxLength) return 2;
-  editBuffer = new (std::nothrow) char[static_cast<std::size_t>(maxLen) + 1];
+  const std::int16_t length = bufferLengthFor(type, maxLen);
+  editBuffer = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
   if (editBuffer == nullptr) return 2;
   editBuffer[0] = '\0';
 
@@ -115,51 +156,34 @@ void Field::showActive() {
 
 void Field::typeConvertToBuffer() {
   if (editBuffer == nullptr) return;
-  // snprintf cuts a text longer than maxLength, so a bound value that does
-  // not fit shows (and edits) only its first maxLength characters.
-  const std::size_t room = static_cast<std::size_t>(maxLength) + 1;
-  switch (fieldType) {
-    case FT_DATE: {
-      const date& value = *static_cast<const date*>(variable);
-      std::snprintf(editBuffer, room, "%d/%d/%d", static_cast<int>(value.day),
-                    static_cast<int>(value.month), static_cast<int>(value.year));
-      slashCount = countSlashes(editBuffer);
-      return;
-    }
-    case FT_INT:
-      std::snprintf(editBuffer, room, "%d",
-                    static_cast<int>(*static_cast<const std::int16_t*>(variable)));
-      break;
-    case FT_LONG:
-      std::snprintf(editBuffer, room, "%ld",
-                    static_cast<long>(*static_cast<const std::int32_t*>(variable)));
-      break;
-    case FT_FLOAT:
-      std::snprintf(editBuffer, room, "%G",
-                    static_cast<double>(*static_cast<const float*>(variable)));
-      break;
-    case FT_DOUBLE:
-      std::snprintf(editBuffer, room, "%G", *static_cast<const double*>(variable));
-      break;
-    case FT_STRING: {
-      // Reads no further than the field can hold, whatever the array's size.
-      const char* text = static_cast<const char*>(variable);
-      std::int16_t length = 0;
-      while (length < maxLength && text[length] != '\0') {
-        editBuffer[length] = text[length];
-        ++length;
-      }
-      editBuffer[length] = '\0';
-      return;
-    }
-    default:
-      editBuffer[0] = '\0';
-      return;
+  const std::size_t room = static_cast<std::size_t>(returnBufferLength()) + 1;
+  if (fieldType == FT_DATE) {
+    const date& value = *static_cast<const date*>(variable);
+    std::snprintf(editBuffer, room, "%d/%d/%d", static_cast<int>(value.day),
+                  static_cast<int>(value.month), static_cast<int>(value.year));
+    slashCount = 2;  // the whole text is kept, so both slashes are in it
+  } else if (fieldType == FT_STRING) {
+    copyAtMost(editBuffer, static_cast<const char*>(variable), maxLength);
+  } else {
+    formatNumber(fieldType, variable, editBuffer, room);
   }
-  hasMinus = checkSpecialChars(editBuffer, 0);
-  hasPoint = checkSpecialChars(editBuffer, 1);
-  hasExponent = checkSpecialChars(editBuffer, 2);
+  if (isNumberType(fieldType)) {
+    hasMinus = checkSpecialChars(editBuffer, 0);
+    hasPoint = checkSpecialChars(editBuffer, 1);
+    hasExponent = checkSpecialChars(editBuffer, 2);
+  }
+  // A shown text may be shorter than the one the cursor was left in.
+  keepCursorInText();
 }
+
+void Field::keepCursorInText() {
+  if (editBuffer == nullptr) return;
+  const auto end = static_cast<std::int16_t>(std::strlen(editBuffer) + 1);
+  if (editPos > end) editPos = end;
+  if (cursorCol > editPos) cursorCol = editPos;
+}
+
+std::int16_t Field::returnBufferLength() { return bufferLengthFor(fieldType, maxLength); }
 
 std::int16_t Field::checkSpecialChars(const char* text, std::int16_t kind) {
   for (const char* p = text; *p != '\0'; ++p) {

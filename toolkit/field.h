@@ -86,6 +86,8 @@ class Field : public ANYOBJECT {
                      std::int16_t maxLen, std::uint8_t foreground, std::uint8_t background,
                      FieldType type, FieldValidator validator);
   void blank();
+  // Fills the edit text with the variable's whole text; a cursor that the
+  // new text no longer reaches is pulled back to its end.
   void typeConvertToBuffer();
   // -1 when text holds a character of the kind (0 '-', 1 '.', 2 'e' or 'E').
   std::int16_t checkSpecialChars(const char* text, std::int16_t kind);
@@ -94,9 +96,18 @@ class Field : public ANYOBJECT {
   char* returnEditBuffer();
   FieldType returnType();
   std::uint8_t returnColBits(std::int16_t selector);
+  // The most characters the edit buffer holds: maxLength, or the longest
+  // text of the bound type where that is longer, so a value that is wider
+  // than the field is shown and kept whole.
+  std::int16_t returnBufferLength();
+  // Keeps the cursor where it is while the text still reaches it, and
+  // otherwise pulls it back to the end of the text.
+  void keepCursorInText();
 
-  // Editing: the next key without waiting, one key applied, and the rest.
+  // Editing: the next key without waiting, the next key resting until one
+  // arrives, one key applied, and the rest.
   std::int16_t userInput();
+  std::int16_t waitForInput();
   std::int16_t editField(std::int16_t key);
   void checkOnOverwrite(std::int16_t character);
   void moveHome();
@@ -111,10 +122,10 @@ class Field : public ANYOBJECT {
   std::int16_t xPos;         // 0-based column of the first cell
   std::int16_t yPos;         // 0-based row
   std::int16_t displayWidth; // cells shown
-  std::int16_t maxLength;    // most characters of the edit text
+  std::int16_t maxLength;    // most characters typing makes of the edit text
   std::int16_t cursorCol;    // 1-based cell of the cursor in the window
   std::int16_t editPos;      // 1-based place of the cursor in the text
-  char* editBuffer;          // owned, maxLength + 1 bytes; null when inert
+  char* editBuffer;          // owned, returnBufferLength() + 1 bytes; null when inert
   std::int16_t hasPoint;     // -1: the text holds a '.'
   std::int16_t hasMinus;     // -1: the text holds a '-'
   std::int16_t hasExponent;  // -1: the text holds an 'e' or 'E'

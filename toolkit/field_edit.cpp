@@ -27,6 +27,113 @@ std::int16_t codeOf(char character) {
   return static_cast<std::int16_t>(static_cast<std::uint8_t>(character));
 }
 
+// What manipulateField gives for a step it made and for one it refused.
+constexpr std::int16_t kDone = -1;
+constexpr std::int16_t kRefused = 0;
+
+std::int16_t textLength(const Field& field) {
+  return static_cast<std::int16_t>(std::strlen(field.editBuffer));
+}
+
+// The console cursor to the field's cursor cell; its shape stays.
+void moveCursor(const Field& field) { con::gotoxy(field.xPos + field.cursorCol, field.yPos + 1); }
+
+// The window again, from the text under its first cell.
+void redraw(Field& field) {
+  field.redrawString(static_cast<std::int16_t>(field.editPos - field.cursorCol));
+}
+
+// One place on after a put: at the window's right edge the cursor stays in
+// the last cell and the text scrolls one place left.
+std::int16_t stepOnAfterPut(Field& field) {
+  if (field.cursorCol < field.displayWidth) ++field.cursorCol;
+  ++field.editPos;
+  moveCursor(field);
+  redraw(field);
+  return kDone;
+}
+
+// Puts a character at the cursor. Neither mode makes a text longer than
+// maxLength: an insert needs a shorter text, an overwrite a cursor no
+// further than position maxLength. A shown text that is already longer
+// takes no more characters but is kept whole.
+std::int16_t putCharacter(Field& field, char character) {
+  // A terminator in the middle would cut the text behind the cursor.
+  if (character == '\0') return kRefused;
+  const std::int16_t length = textLength(field);
+  char* text = field.editBuffer;
+  const int here = field.editPos - 1;  // index of the character under the cursor
+  if (field.insertMode != 0) {
+    if (length >= field.maxLength) return kRefused;
+    std::memmove(text + here + 1, text + here, static_cast<std::size_t>(length - here) + 1);
+    text[here] = character;
+    return stepOnAfterPut(field);
+  }
+  if (field.editPos > field.maxLength) return kRefused;
+  field.checkOnOverwrite(codeOf(text[here]));
+  text[here] = character;
+  // A character put behind the end lengthens the text by one.
+  if (field.editPos >= length) text[field.editPos] = '\0';
+  return stepOnAfterPut(field);
+}
+
+// Removes the character before the cursor; at the window's left edge the
+// cursor stays in the first cell and the text scrolls one place right.
+std::int16_t deleteBack(Field& field) {
+  const std::int16_t length = textLength(field);
+  if (length == 0 || field.editPos < 2) return kRefused;
+  char* text = field.editBuffer;
+  const int here = field.editPos - 1;
+  std::memmove(text + here - 1, text + here, static_cast<std::size_t>(length - here) + 1);
+  if (field.cursorCol > 1) --field.cursorCol;
+  --field.editPos;
+  moveCursor(field);
+  redraw(field);
+  return kDone;
+}
+
+// Removes the character under the cursor; the cursor stays.
+std::int16_t deleteHere(Field& field) {
+  const std::int16_t length = textLength(field);
+  const int here = field.editPos - 1;
+  if (length == 0 || here >= length) return kRefused;
+  char* text = field.editBuffer;
+  std::memmove(text + here, text + here + 1, static_cast<std::size_t>(length - here));
+  redraw(field);
+  return kDone;
+}
+
+// One place left: inside the window only the cursor moves; at its left
+// edge the text scrolls one place right.
+std::int16_t stepLeft(Field& field) {
+  if (field.cursorCol == 1 && field.editPos > 1) {
+    --field.editPos;
+    field.redrawString(static_cast<std::int16_t>(field.editPos - 1));
+    return kDone;
+  }
+  if (field.cursorCol <= 1) return kRefused;
+  --field.cursorCol;
+  --field.editPos;
+  moveCursor(field);
+  return kDone;
+}
+
+// One place right, as far as one place behind the last character; at the
+// window's right edge the text scrolls one place left.
+std::int16_t stepRight(Field& field) {
+  if (field.editPos > textLength(field)) return kRefused;
+  if (field.cursorCol == field.displayWidth) {
+    ++field.editPos;
+    redraw(field);
+    return kDone;
+  }
+  if (field.cursorCol > field.displayWidth) return kRefused;
+  ++field.cursorCol;
+  ++field.editPos;
+  moveCursor(field);
+  return kDone;
+}
+
 }  // namespace
 
 std::int16_t Field::userInput() {
@@ -36,14 +143,20 @@ std::int16_t Field::userInput() {
   return static_cast<std::int16_t>(-con::getch());
 }
 
+std::int16_t Field::waitForInput() {
+  for (;;) {
+    const std::int16_t key = userInput();
+    if (key != FK_NONE) return key;
+    // Rest until the next keystroke instead of asking the console again.
+    con::waitForKey();
+  }
+}
+
 std::int16_t Field::getFieldAction() {
   if (editBuffer == nullptr) return -1;
   for (;;) {
-    const std::int16_t key = userInput();
-    const std::int16_t result = editField(key);
+    const std::int16_t result = editField(waitForInput());
     if (isLeavingKey(result)) return result;
-    // Rest until the next keystroke instead of asking the console again.
-    if (key == FK_NONE) con::waitForKey();
   }
 }
 
@@ -61,20 +174,14 @@ std::int16_t Field::editField(std::int16_t key) {
       return key;
     case FK_BACKSPACE:
     case FK_DELETE: {
-      // The character that the deletion would remove; its mark goes with it.
-      // (none before the first position; the terminator behind the end).
+      // The character that the deletion would remove (none before the
+      // first position; the terminator behind the end); its mark goes with
+      // it just as with a character overwritten.
       const bool back = key == FK_BACKSPACE;
       const char removed = back ? (editPos >= 2 ? editBuffer[editPos - 2] : '\0')
                                 : editBuffer[editPos - 1];
-      if (manipulateField(0, back ? MF_DELETE_BACK : MF_DELETE_HERE) == 0) return key;
-      if (floating && removed == '.') {
-        hasPoint = 0;
-      } else if (isNumberType(fieldType) && removed == '-') {
-        hasMinus = 0;
-      } else if (floating && (removed == 'e' || removed == 'E')) {
-        hasExponent = 0;
-      } else if (fieldType == FT_DATE && removed == '/') {
-        --slashCount;
+      if (manipulateField(0, back ? MF_DELETE_BACK : MF_DELETE_HERE) != 0) {
+        checkOnOverwrite(codeOf(removed));
       }
       return key;
     }
@@ -117,79 +224,21 @@ std::int16_t Field::editField(std::int16_t key) {
 }
 
 std::int16_t Field::manipulateField(std::int16_t value, std::int16_t action) {
-  if (editBuffer == nullptr) return 0;
-  const int length = static_cast<int>(std::strlen(editBuffer));
-  const int here = editPos - 1;  // index of the character under the cursor
-  auto moveCursor = [this] { con::gotoxy(xPos + cursorCol, yPos + 1); };
-  auto redraw = [this] { redrawString(static_cast<std::int16_t>(editPos - cursorCol)); };
-
+  if (editBuffer == nullptr) return kRefused;
   switch (action) {
-    case MF_PUT: {
-      const char character = characterOf(value);
-      // A terminator in the middle would cut the text behind the cursor.
-      if (character == '\0') return 0;
-      if (insertMode != 0 && length < maxLength) {
-        std::memmove(editBuffer + here + 1, editBuffer + here,
-                     static_cast<std::size_t>(length - here) + 1);
-        editBuffer[here] = character;
-      } else if (insertMode == 0 && editPos <= maxLength) {
-        checkOnOverwrite(codeOf(editBuffer[here]));
-        editBuffer[here] = character;
-        if (editPos >= length) editBuffer[editPos] = '\0';
-      } else {
-        return 0;
-      }
-      if (cursorCol < displayWidth) ++cursorCol;
-      ++editPos;
-      moveCursor();
-      redraw();
-      return -1;
-    }
+    case MF_PUT:
+      return putCharacter(*this, characterOf(value));
     case MF_DELETE_BACK:
-      if (length == 0 || editPos < 2) return 0;
-      std::memmove(editBuffer + here - 1, editBuffer + here,
-                   static_cast<std::size_t>(length - here) + 1);
-      if (cursorCol > 1) --cursorCol;
-      --editPos;
-      moveCursor();
-      redraw();
-      return -1;
+      return deleteBack(*this);
     case MF_DELETE_HERE:
-      if (length == 0 || here >= length) return 0;
-      std::memmove(editBuffer + here, editBuffer + here + 1,
-                   static_cast<std::size_t>(length - here));
-      redraw();
-      return -1;
+      return deleteHere(*this);
     case MF_LEFT:
-      if (cursorCol == 1 && editPos > 1) {
-        --editPos;
-        redrawString(static_cast<std::int16_t>(editPos - 1));
-        return -1;
-      }
-      if (cursorCol > 1) {
-        --cursorCol;
-        --editPos;
-        moveCursor();
-        return -1;
-      }
-      return 0;
+      return stepLeft(*this);
     case MF_RIGHT:
-      if (editPos > length) return 0;
-      if (cursorCol == displayWidth) {
-        ++editPos;
-        redraw();
-        return -1;
-      }
-      if (cursorCol < displayWidth) {
-        ++cursorCol;
-        ++editPos;
-        moveCursor();
-        return -1;
-      }
-      return 0;
+      return stepRight(*this);
     default:
-      redraw();
-      return -1;
+      redraw(*this);
+      return kDone;
   }
 }
 

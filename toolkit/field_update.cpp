@@ -51,14 +51,19 @@ std::int8_t low8Bits(std::int32_t value) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
 }
 
-// A double as a float without leaving the float's range; the float check
-// refuses such values, but a write without the check must stay defined.
+// Half-way from the largest float (0x1.fffffep+127) to the next power of
+// two: the point from which rounding to nearest gives infinity.
+constexpr double kFloatOverflowPoint = 0x1.ffffffp+127;
+
+// A double rounded to a float as IEEE rounding to nearest does it, without
+// the conversion that is undefined for values beyond the float's range:
+// those give the largest float up to the overflow point and infinity of
+// their sign from it on.
 float narrowToFloat(double value) {
-  if (std::isfinite(value)) {
-    if (value > FLT_MAX) return FLT_MAX;
-    if (value < -FLT_MAX) return -FLT_MAX;
-  }
-  return static_cast<float>(value);
+  const double magnitude = std::fabs(value);
+  if (!(magnitude > FLT_MAX)) return static_cast<float>(value);  // NaN included
+  const float nearest = magnitude < kFloatOverflowPoint ? FLT_MAX : HUGE_VALF;
+  return std::signbit(value) ? -nearest : nearest;
 }
 
 // The conversion for the write pass; the range error was the check's to
@@ -80,11 +85,11 @@ std::int16_t Field::upDate(std::uint8_t flags) {
   if (validator != nullptr && check) {
     const std::int16_t verdict = validator(editBuffer);
     // The validator holds the buffer itself: whatever it did, the text stays
-    // terminated inside the buffer and the cursor inside the text.
-    editBuffer[maxLength] = '\0';
-    const auto length = static_cast<std::int16_t>(std::strlen(editBuffer));
-    if (editPos > length + 1) editPos = static_cast<std::int16_t>(length + 1);
-    if (cursorCol > editPos) cursorCol = editPos;
+    // terminated inside the buffer, the cursor inside the text, and the
+    // window shows the text as it now stands.
+    editBuffer[returnBufferLength()] = '\0';
+    keepCursorInText();
+    redrawString(static_cast<std::int16_t>(editPos - cursorCol));
     if (verdict != 0) return verdict;
   }
 

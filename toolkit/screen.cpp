@@ -20,6 +20,9 @@ constexpr std::int16_t kKeyShiftTab = FK_SHIFT_TAB;
 // What activate returns for a form that has no field to edit.
 constexpr std::int16_t kNoFields = -1;
 
+// What a field without an edit buffer answers to getFieldAction and upDate.
+constexpr std::int16_t kNoBuffer = -1;
+
 // The field held by the list's current node.
 Field* currentField(TWOWAYLL& list) { return static_cast<Field*>(list.returnobj()); }
 
@@ -93,7 +96,7 @@ std::int16_t Screen::activate() {
   for (;;) {
     Field* left = currentField(fieldList);
     left->showActive();
-    const std::int16_t key = left->getFieldAction();
+    const std::int16_t key = keyLeaving(left);
     switch (key) {
       case kKeyTab:
       case kKeyDown:
@@ -115,11 +118,23 @@ std::int16_t Screen::activate() {
   }
 }
 
+std::int16_t Screen::keyLeaving(Field* field) {
+  const std::int16_t key = field->getFieldAction();
+  if (key != kNoBuffer) return key;
+  // A field without a buffer edits nothing, but the form still waits for
+  // the next key, so that its keys work through such a field too.
+  return field->waitForInput();
+}
+
 bool Screen::passAllFields(std::uint8_t flags) {
   // Stops on the first refusal with that field current; after a full pass
-  // the last field is current.
+  // the last field is current. A field without a buffer has nothing to
+  // check or store, so its answer refuses nothing.
   for (DYNSTRUCT* node = fieldList.settostart(); node != nullptr; node = fieldList.movedown()) {
-    if (currentField(fieldList)->upDate(flags) != 0) return false;
+    Field* field = currentField(fieldList);
+    const std::int16_t result = field->upDate(flags);
+    if (result == kNoBuffer && field->returnEditBuffer() == nullptr) continue;
+    if (result != 0) return false;
   }
   return true;
 }

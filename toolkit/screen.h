@@ -46,6 +46,9 @@ class Screen : public ANYOBJECT {
   void checkCursor(std::uint8_t flags, Field* left, Field* entered);
 
  private:
+  // The key that ended the field's editing; for a field without a buffer,
+  // the next key of any kind, waited for.
+  std::int16_t keyLeaving(Field* field);
   // upDate with flags on every field in order; false at the first refusal,
   // which is left the current field.
   bool passAllFields(std::uint8_t flags);
