@@ -35,6 +35,8 @@ std::uint32_t DecodeGlyph(const char* text) {
 
 }  // namespace
 
+std::uint32_t UnicodeOfCp437(std::uint8_t byte) { return DecodeGlyph(kCp437Glyphs[byte]); }
+
 int Cp437FromUnicode(std::uint32_t codePoint) {
   for (int byte = 1; byte < 256; ++byte) {
     if (DecodeGlyph(kCp437Glyphs[byte]) == codePoint) return byte;

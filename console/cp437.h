@@ -13,4 +13,7 @@ extern const char* const kCp437Glyphs[256];
 // code page has no such glyph. Byte 0 is never given (a blank is 0x20).
 int Cp437FromUnicode(std::uint32_t codePoint);
 
+// The Unicode character of a byte's glyph.
+std::uint32_t UnicodeOfCp437(std::uint8_t byte);
+
 }  // namespace con

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +239,9 @@ bool TerminalConsole::open(std::string& error) {
     error = "standard output is not a terminal";
     return false;
   }
+  // The user's locale says how the terminal and the file system spell
+  // characters beyond ASCII.
+  std::setlocale(LC_CTYPE, "");
   if (!LoadTerminalDescription(STDOUT_FILENO, traits_, error)) return false;
   termios user{};
   if (tcgetattr(STDIN_FILENO, &user) != 0) {

@@ -1,5 +1,7 @@
 #include "launcher/files.h"
 
+#include "console/host_names.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,9 @@ std::FILE* StreamOver(int descriptor, const char* mode) {
 // O_NONBLOCK makes the open of a FIFO or a device return at once; what it
 // opened is looked at before anything is read. Regular files ignore the flag.
 std::FILE* OpenRegularFile(const char* name, const char* mode) {
-  const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  char hostName[con::kHostNameBytes];
+  if (!con::NameForHost(name, hostName, sizeof hostName)) return nullptr;
+  const int descriptor = open(hostName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   if (!IsRegularFile(descriptor)) {
     close(descriptor);
@@ -35,7 +39,9 @@ std::FILE* OpenRegularFile(const char* name, const char* mode) {
 // The file is emptied only once it is known to be a regular file, so a
 // device of that name is never truncated or written.
 std::FILE* CreateRegularFile(const char* name, const char* mode) {
-  const int descriptor = open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  char hostName[con::kHostNameBytes];
+  if (!con::NameForHost(name, hostName, sizeof hostName)) return nullptr;
+  const int descriptor = open(hostName, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   if (!IsRegularFile(descriptor) || ftruncate(descriptor, 0) != 0) {
     close(descriptor);

@@ -2,7 +2,8 @@
 // used: a directory, a FIFO or a device (a name the user may give by
 // mistake, or a file someone placed there) counts as a file that cannot be
 // opened, and no open ever waits for a reader or a writer on the other side.
-// A symbolic link is followed, as editors follow one.
+// A symbolic link is followed, as editors follow one. Names are given in
+// code page 437, as the forms show them, and opened as the host spells them.
 #pragma once
 
 #include <cstdio>

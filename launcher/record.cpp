@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "console/host_names.h"
+
 const char kEmptyText[] = "";
 
 namespace {
@@ -38,6 +40,7 @@ WadStuff NewWadStuff(const ConfigSave& settings) {
 void TakeArguments(WadStuff& wad, int argc, char* argv[]) {
   for (int k = 0; k < 4 && k + 1 < argc; ++k) {
     releaseName(wad, k);
+    con::NameFromHost(argv[k + 1]);
     wad.wadNames[k] = argv[k + 1];
   }
 }

@@ -18,8 +18,10 @@ extern const char kEmptyText[];
 // A record with every name the shared empty text, no episode or level,
 // and the five settings.
 WadStuff NewWadStuff(const ConfigSave& settings);
-// The arguments after the program's name become names 0 to 3, unchanged
-// and not copied; further arguments are ignored.
+// The arguments after the program's name become names 0 to 3, not copied
+// but rewritten in place from the host's encoding into code page 437 (the
+// encoding of the forms and of the batch file); further arguments are
+// ignored.
 void TakeArguments(WadStuff& wad, int argc, char* argv[]);
 // Makes an owned buffer name k, releasing the owned buffer it held.
 void HandOverName(WadStuff& wad, int k, char* buffer);

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <csignal>
 
 #include <optional>
@@ -375,6 +376,27 @@ INSTANTIATE_TEST_SUITE_P(Files, LauncherSpecialFile, ::testing::ValuesIn(kSpecia
                          [](const ::testing::TestParamInfo<SpecialFile>& info) {
                            return info.param.name;
                          });
+
+// A name given in the locale's encoding shows as its code page glyphs, opens
+// the file the host spells that way, and reaches the batch file as DOS
+// spells it.
+TEST_F(LauncherRun, NamesInTheLocaleOpenTheirFileAndReachTheBatchFileInTheCodePage) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  WriteFile("caf\xC3\xA9.wad", "PWAD E3M5");
+  WriteFile("\xC3\xBC.wad", "PWAD");
+  console.watchKey(0);
+  const int fromTheCommandLine = Run({"caf\xC3\xA9.wad"}, "{ENTER}{ENTER}");
+  const char shownCharacter = con::MemoryConsole::charAt(35 + 3, 5);
+  const auto batchFromTheCommandLine = FileBytes("LoadWad.bat");
+  // Typed on the form: the key of the code page's u umlaut.
+  const int typed = Run({"caf\xC3\xA9.wad"}, "{TAB}\x81.wad{ENTER}{ENTER}");
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(fromTheCommandLine, 0);
+  EXPECT_EQ(shownCharacter, '\x82') << "the field shows the code page's e acute";
+  EXPECT_EQ(batchFromTheCommandLine, "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\x82.wad    ");
+  EXPECT_EQ(typed, 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\x82.wad \x81.wad   ");
+}
 
 TEST_F(LauncherRun, FilesAreWrittenThroughASymbolicLink) {
   ASSERT_EQ(symlink("kept.bat", "LoadWad.bat"), 0);

@@ -173,6 +173,20 @@ TEST_F(LauncherInTerminal, TooSmallATerminalHoldsTheKeysUntilTheFormsShow) {
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
 }
 
+// A name in the locale's encoding shows as typed and opens its file; the
+// batch file holds it as DOS spells it.
+TEST_F(LauncherInTerminal, ANameInTheLocaleShowsAndOpensItsFile) {
+  std::ofstream(path("caf\xC3\xA9.wad"), std::ios::binary) << "PWAD E3M5";
+  start("caf\xC3\xA9.wad", "LC_ALL=C.UTF-8");
+  EXPECT_EQ(lines()[5], "Enter Wad File Name" + std::string(16, ' ') + "caf\xC3\xA9.wad");
+  sendKeys("Enter");
+  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  expectSecondForm("3", "5");
+  sendKeys("Enter");
+  expectEndedRestored(0);
+  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\x82.wad    ");
+}
+
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
   start("A.WAD");
   sendKeys("Escape");
