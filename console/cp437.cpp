@@ -23,6 +23,25 @@ const char* const kCp437Glyphs[256] = {
     /* Fx */ "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
 };
 
+// One character per byte, in the rows of the table above.
+const char kCp437AsciiStandIns[257] =
+    /* 0x */ " oo***+*oooMFdd*"
+    /* 1x */ "><|!PS_|^v><L-^v"
+    /* 2x */ " !\"#$%&'()*+,-./"
+    /* 3x */ "0123456789:;<=>?"
+    /* 4x */ "@ABCDEFGHIJKLMNO"
+    /* 5x */ "PQRSTUVWXYZ[\\]^_"
+    /* 6x */ "`abcdefghijklmno"
+    /* 7x */ "pqrstuvwxyz{|}~^"
+    /* 8x */ "CueaaaaceeeiiiAA"
+    /* 9x */ "EaAooouuyOUcLYPf"
+    /* Ax */ "aiounNao?--?\?!<>"
+    /* Bx */ "###|++++++|+++++"
+    /* Cx */ "++++-++++++++-++"
+    /* Dx */ "+++++++++++#####"
+    /* Ex */ "aBGpSsutFOOd8fen"
+    /* Fx */ "=+><()/~o..vn2# ";
+
 namespace {
 
 // Decodes the first UTF-8 character of a glyph text.

@@ -95,7 +95,7 @@ void FrameWriter::drawCell(int column, int row, std::uint8_t character, std::uin
   if (shown == look) return;
   placeCursor(column, row);
   setColour(colour);
-  append(kCp437Glyphs[character]);
+  append(traits_.glyphs[character]);
   shown = look;
   // At the last column the terminal waits to wrap; place the cursor anew.
   column_ = column + 1 < columns_ ? column + 1 : -1;

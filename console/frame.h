@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace con {
 
@@ -17,6 +18,7 @@ namespace con {
 struct TerminalTraits {
   int colours = 8;           // 16 or more: bright colours of their own; 8: bright shown bold
   bool cursorStyle = false;  // the terminal takes DECSCUSR (CSI n SP q)
+  const char* const* glyphs = kCp437Glyphs;  // what to send for each byte: its glyph in the terminal's set
 };
 
 class FrameWriter {

@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -243,6 +244,8 @@ bool TerminalConsole::open(std::string& error) {
   // characters beyond ASCII.
   std::setlocale(LC_CTYPE, "");
   if (!LoadTerminalDescription(STDOUT_FILENO, traits_, error)) return false;
+  charset_.load(nl_langinfo(CODESET));
+  traits_.glyphs = charset_.glyphs();
   termios user{};
   if (tcgetattr(STDIN_FILENO, &user) != 0) {
     ReleaseTerminalDescription();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/charset.h"
 #include "console/frame.h"
 #include "console/keydecoder.h"
 
@@ -58,6 +59,7 @@ class TerminalConsole : public Backend {
   void saveRestoreSequence();
 
   bool open_ = false;
+  TerminalCharset charset_;           // the locale's character set
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
   KeyDecoder decoder_;

@@ -96,6 +96,22 @@ TEST_F(TmuxTerminal, DrawsEveryGlyphOfCodePage437) {
   EXPECT_EQ(cells[kGlyphTop + 6][4 + 2 * 0x1B].glyph, "█");  // 0xDB
 }
 
+// In a locale whose character set is plain ASCII every glyph goes out as
+// its stand-in, so nothing the terminal cannot show is sent.
+TEST_F(TmuxTerminal, InAnAsciiLocaleEveryGlyphHasItsStandIn) {
+  clearScreen();
+  typeLine("LC_ALL=C " + probeCommand());
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  Screen cells = screen();
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(cells[kGlyphTop + byte / 32][4 + (byte % 32) * 2].glyph,
+              std::string(1, con::kCp437AsciiStandIns[byte]))
+        << "byte " << byte;
+  }
+  sendKeys("q");
+  ASSERT_TRUE(waitUntilGone(waitForPid()));
+}
+
 TEST_F(TmuxTerminal, ShowsEveryColourCombinationInPcOrder) {
   startProbe();
   Screen cells = screen();
