@@ -42,8 +42,8 @@ int gettext(int left, int top, int right, int bottom, void* destination);
 int puttext(int left, int top, int right, int bottom, const void* source);
 // Non-zero while a keystroke waits; neither waits nor takes it.
 int kbhit();
-// The next keystroke, waiting for one; an extended key gives 0 and then its
-// scan code on the next call.
+// The next keystroke, waiting for one (the codes of console/keys.h); an
+// extended key gives 0 and then its scan code on the next call.
 int getch();
 
 // Blocks, using no processor time, until a keystroke waits.
