@@ -57,16 +57,15 @@ int cursorShape();
 std::uint8_t currentAttribute();
 
 // Holds off the signals that end the program for as long as it lives, so a
-// file being written is never left half done; they are acted on at its end.
+// file being written is never left half done; they are acted on when the
+// outermost section ends. Each platform's console supplies it (on Unix,
+// console/signals.cpp).
 class CriticalSection {
  public:
   CriticalSection();
   ~CriticalSection();
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
-
- private:
-  bool held_;  // whether this section blocked the signals itself
 };
 
 }  // namespace con
