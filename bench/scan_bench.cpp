@@ -11,8 +11,9 @@
 
 #include "console/console.h"
 #include "console/memory.h"
+#include "launcher/level_scan.h"
+#include "launcher/record.h"
 #include "launcher/scan.h"
-#include "launcher/vorlan.h"
 #include "tests/support/reference_scan.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/scan.h"
+#include "launcher/level_scan.h"
 #include "tests/support/reference_scan.h"
 
 int main(int argc, char* argv[]) {

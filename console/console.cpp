@@ -2,11 +2,9 @@
 // installed backend only shows the buffer and delivers keys.
 #include "console/console.h"
 
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "console/backend.h"
 
@@ -205,30 +203,5 @@ int wherex() { return state.column; }
 int wherey() { return state.row; }
 int cursorShape() { return state.shape; }
 std::uint8_t currentAttribute() { return state.attribute; }
-
-namespace {
-
-sigset_t endingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
-  return set;
-}
-
-}  // namespace
-
-CriticalSection::CriticalSection() : held_(false) {
-  sigset_t set = endingSignals();
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &set, &before);
-  // Only the outermost section lets the signals through again.
-  held_ = sigismember(&before, SIGINT) == 0;
-}
-
-CriticalSection::~CriticalSection() {
-  if (!held_) return;
-  sigset_t set = endingSignals();
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
 
 }  // namespace con

@@ -42,8 +42,8 @@ int gettext(int left, int top, int right, int bottom, void* destination);
 int puttext(int left, int top, int right, int bottom, const void* source);
 // Non-zero while a keystroke waits; neither waits nor takes it.
 int kbhit();
-// The next keystroke, waiting for one; an extended key gives 0 and then its
-// scan code on the next call.
+// The next keystroke, waiting for one (the codes of console/keys.h); an
+// extended key gives 0 and then its scan code on the next call.
 int getch();
 
 // Blocks, using no processor time, until a keystroke waits.
@@ -57,16 +57,15 @@ int cursorShape();
 std::uint8_t currentAttribute();
 
 // Holds off the signals that end the program for as long as it lives, so a
-// file being written is never left half done; they are acted on at its end.
+// file being written is never left half done; they are acted on when the
+// outermost section ends. Each platform's console supplies it (on Unix,
+// console/signals.cpp).
 class CriticalSection {
  public:
   CriticalSection();
   ~CriticalSection();
   CriticalSection(const CriticalSection&) = delete;
   CriticalSection& operator=(const CriticalSection&) = delete;
-
- private:
-  bool held_;  // whether this section blocked the signals itself
 };
 
 }  // namespace con

@@ -28,75 +28,125 @@ DecodedKeys Before(std::int16_t code, const DecodedKeys& rest) {
   return keys;
 }
 
-// The keys of "CSI n ~" (and the rxvt forms ending in ^ or @, sent with
-// Ctrl held), by n. Home and End come as 1/4 or 7/8 depending on the terminal.
-std::int16_t KeyForNumber(int number) {
-  switch (number) {
-    case 1: case 7: return key::kHome;
-    case 2: return key::kInsert;
-    case 3: return key::kDelete;
-    case 4: case 8: return key::kEnd;
-    case 5: return key::kPageUp;
-    case 6: return key::kPageDown;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<std::int16_t>(key::kF1 - (number - 11));
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<std::int16_t>(key::kF1 - 5 - (number - 17));
-    case 23: return key::kF11;
-    case 24: return key::kF12;
-    default: return 0;
-  }
+// How a sequence is introduced.
+enum class Introducer : std::uint8_t {
+  kCsi,       // ESC [
+  kSs3,       // ESC O
+  kLinuxCsi,  // ESC [ [: the Linux console's F1-F5
+};
+
+constexpr int kAnyNumber = -2;  // a row for every first parameter, none included
+
+// One sequence a terminal sends for a key: its introducer, its first
+// parameter (kAnyNumber where modifiers may follow or nothing stands), its
+// final byte, and the key.
+struct Sequence {
+  Introducer introducer;
+  int number;
+  std::uint8_t final;
+  std::int16_t key;
+};
+
+constexpr Introducer kCsi = Introducer::kCsi;
+constexpr Introducer kSs3 = Introducer::kSs3;
+constexpr Introducer kLinux = Introducer::kLinuxCsi;
+
+// Every key sequence the decoder knows, with the terminals that send it.
+// rxvt's Ctrl and Shift forms of the "CSI n ~" keys end in ^ and @ instead;
+// see FinalOf.
+constexpr Sequence kSequences[] = {
+    // Modifiers may follow the first parameter ("CSI 1;5A" is Ctrl-Up), and
+    // the key is the same.
+    {kCsi, kAnyNumber, 'A', key::kUp},       // ANSI cursor keys: xterm, VTE, rxvt, Linux
+    {kCsi, kAnyNumber, 'B', key::kDown},     // ANSI cursor keys
+    {kCsi, kAnyNumber, 'C', key::kRight},    // ANSI cursor keys
+    {kCsi, kAnyNumber, 'D', key::kLeft},     // ANSI cursor keys
+    {kCsi, kAnyNumber, 'H', key::kHome},     // xterm, VTE
+    {kCsi, kAnyNumber, 'F', key::kEnd},      // xterm, VTE
+    {kCsi, kAnyNumber, 'Z', key::kShiftTab}, // xterm, VTE, rxvt, tmux
+    {kCsi, kAnyNumber, 'a', key::kUp},       // rxvt Shift-arrows
+    {kCsi, kAnyNumber, 'b', key::kDown},     // rxvt Shift-arrows
+    {kCsi, kAnyNumber, 'c', key::kRight},    // rxvt Shift-arrows
+    {kCsi, kAnyNumber, 'd', key::kLeft},     // rxvt Shift-arrows
+    {kCsi, kAnyNumber, 'P', key::kF1},       // xterm F1-F4 with modifiers, "CSI 1;2P"
+    {kCsi, kAnyNumber, 'Q', key::kF2},       // xterm
+    {kCsi, kAnyNumber, 'R', key::kF3},       // xterm
+    {kCsi, kAnyNumber, 'S', key::kF4},       // xterm
+    {kCsi, 1, '~', key::kHome},              // Linux console, screen, tmux (VT220 Find)
+    {kCsi, 2, '~', key::kInsert},            // VT220 editing keypad: xterm, VTE, rxvt, Linux
+    {kCsi, 3, '~', key::kDelete},            // VT220 editing keypad
+    {kCsi, 4, '~', key::kEnd},               // Linux console, screen, tmux (VT220 Select)
+    {kCsi, 5, '~', key::kPageUp},            // VT220 editing keypad
+    {kCsi, 6, '~', key::kPageDown},          // VT220 editing keypad
+    {kCsi, 7, '~', key::kHome},              // rxvt
+    {kCsi, 8, '~', key::kEnd},               // rxvt
+    {kCsi, 11, '~', key::kF1},               // rxvt, PuTTY
+    {kCsi, 12, '~', key::kF2},               // rxvt, PuTTY
+    {kCsi, 13, '~', key::kF3},               // rxvt, PuTTY
+    {kCsi, 14, '~', key::kF4},               // rxvt, PuTTY
+    {kCsi, 15, '~', key::kF5},               // VT220 function keys: xterm, VTE, rxvt
+    {kCsi, 17, '~', key::kF6},               // VT220 function keys, the Linux console's too
+    {kCsi, 18, '~', key::kF7},               // VT220 function keys
+    {kCsi, 19, '~', key::kF8},               // VT220 function keys
+    {kCsi, 20, '~', key::kF9},               // VT220 function keys
+    {kCsi, 21, '~', key::kF10},              // VT220 function keys
+    {kCsi, 23, '~', key::kF11},              // VT220 function keys
+    {kCsi, 24, '~', key::kF12},              // VT220 function keys
+    {kLinux, kAnyNumber, 'A', key::kF1},     // Linux console
+    {kLinux, kAnyNumber, 'B', key::kF2},     // Linux console
+    {kLinux, kAnyNumber, 'C', key::kF3},     // Linux console
+    {kLinux, kAnyNumber, 'D', key::kF4},     // Linux console
+    {kLinux, kAnyNumber, 'E', key::kF5},     // Linux console
+    {kSs3, kAnyNumber, 'A', key::kUp},       // cursor keys in application mode: xterm, VT100
+    {kSs3, kAnyNumber, 'B', key::kDown},     // application mode
+    {kSs3, kAnyNumber, 'C', key::kRight},    // application mode
+    {kSs3, kAnyNumber, 'D', key::kLeft},     // application mode
+    {kSs3, kAnyNumber, 'H', key::kHome},     // xterm application mode
+    {kSs3, kAnyNumber, 'F', key::kEnd},      // xterm application mode
+    {kSs3, kAnyNumber, 'a', key::kUp},       // rxvt Ctrl-arrows
+    {kSs3, kAnyNumber, 'b', key::kDown},     // rxvt Ctrl-arrows
+    {kSs3, kAnyNumber, 'c', key::kRight},    // rxvt Ctrl-arrows
+    {kSs3, kAnyNumber, 'd', key::kLeft},     // rxvt Ctrl-arrows
+    {kSs3, kAnyNumber, 'P', key::kF1},       // VT100 PF1-PF4: xterm, VTE, tmux
+    {kSs3, kAnyNumber, 'Q', key::kF2},       // VT100 PF2
+    {kSs3, kAnyNumber, 'R', key::kF3},       // VT100 PF3
+    {kSs3, kAnyNumber, 'S', key::kF4},       // VT100 PF4
+    {kSs3, kAnyNumber, 'M', key::kEnter},    // VT100 application keypad, left on: xterm, rxvt
+    {kSs3, kAnyNumber, 'j', '*'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'k', '+'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'l', ','},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'm', '-'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'n', '.'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'o', '/'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'X', '='},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'p', '0'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'q', '1'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'r', '2'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 's', '3'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 't', '4'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'u', '5'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'v', '6'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'w', '7'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'x', '8'},            // VT100 application keypad
+    {kSs3, kAnyNumber, 'y', '9'},            // VT100 application keypad
+};
+
+// rxvt ends a "CSI n ~" key held with Ctrl in ^ and with Shift in @.
+std::uint8_t FinalOf(Introducer introducer, std::uint8_t final) {
+  if (introducer == kCsi && (final == '^' || final == '@')) return '~';
+  return final;
 }
 
-// The keys whose CSI and SS3 forms share a final letter.
-std::int16_t KeyForLetter(std::uint8_t final) {
-  switch (final) {
-    case 'A': return key::kUp;
-    case 'B': return key::kDown;
-    case 'C': return key::kRight;
-    case 'D': return key::kLeft;
-    case 'H': return key::kHome;
-    case 'F': return key::kEnd;
-    case 'P': return key::kF1;
-    case 'Q': return static_cast<std::int16_t>(key::kF1 - 1);
-    case 'R': return static_cast<std::int16_t>(key::kF1 - 2);
-    case 'S': return static_cast<std::int16_t>(key::kF1 - 3);
-    default: return 0;
+// The key of a finished sequence, or 0 when it is not one we know.
+std::int16_t SequenceKey(Introducer introducer, int number, std::uint8_t final) {
+  final = FinalOf(introducer, final);
+  for (const Sequence& sequence : kSequences) {
+    if (sequence.introducer == introducer && sequence.final == final &&
+        (sequence.number == kAnyNumber || sequence.number == number)) {
+      return sequence.key;
+    }
   }
-}
-
-// What "CSI ... final" means.
-std::int16_t CsiKey(std::uint8_t final, int firstNumber) {
-  switch (final) {
-    case '~': case '^': case '@': return KeyForNumber(firstNumber);
-    case 'Z': return key::kShiftTab;
-    case 'a': return key::kUp;  // rxvt sends the Shift-arrows in lower case
-    case 'b': return key::kDown;
-    case 'c': return key::kRight;
-    case 'd': return key::kLeft;
-    default: return KeyForLetter(final);
-  }
-}
-
-// What "SS3 final" means: the cursor and function keys, and the keypad when
-// the terminal was left in its application mode.
-std::int16_t Ss3Key(std::uint8_t final) {
-  if (final >= 'p' && final <= 'y') return static_cast<std::int16_t>('0' + (final - 'p'));
-  switch (final) {
-    case 'M': return key::kEnter;
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    case 'X': return '=';
-    case 'a': return key::kUp;  // rxvt's Ctrl-arrows
-    case 'b': return key::kDown;
-    case 'c': return key::kRight;
-    case 'd': return key::kLeft;
-    default: return KeyForLetter(final);
-  }
+  return 0;
 }
 
 bool IsFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
@@ -216,13 +266,12 @@ DecodedKeys KeyDecoder::inCsi(std::uint8_t byte) {
   if (gatherParameter(byte)) return None();
   if (!IsFinal(byte)) return abandon(byte);
   reset();
-  return unknown_ ? None() : Found(CsiKey(byte, firstNumber_));
+  return unknown_ ? None() : Found(SequenceKey(kCsi, firstNumber_, byte));
 }
 
 DecodedKeys KeyDecoder::inCsiLinux(std::uint8_t byte) {
   reset();
-  if (byte >= 'A' && byte <= 'E') return One(static_cast<std::int16_t>(key::kF1 - (byte - 'A')));
-  if (IsFinal(byte)) return None();
+  if (IsFinal(byte)) return Found(SequenceKey(kLinux, kAnyNumber, byte));
   return ground(byte);
 }
 
@@ -230,7 +279,7 @@ DecodedKeys KeyDecoder::inSs3(std::uint8_t byte) {
   if (gatherParameter(byte)) return None();
   if (!IsFinal(byte)) return abandon(byte);
   reset();
-  return unknown_ ? None() : Found(Ss3Key(byte));
+  return unknown_ ? None() : Found(SequenceKey(kSs3, firstNumber_, byte));
 }
 
 DecodedKeys KeyDecoder::inUtf8(std::uint8_t byte) {

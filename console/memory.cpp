@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/keys.h"
 
 namespace con {
 
@@ -53,7 +54,7 @@ void MemoryConsole::waitKey() {
   if (!keys_.empty()) return;
   ranDry_ = true;
   onDry_();
-  keys_.push_back(27);
+  keys_.push_back(key::kEscape);
 }
 
 }  // namespace con

@@ -1,6 +1,5 @@
 #include "console/terminal.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -9,187 +8,19 @@
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "console/console.h"
+#include "console/signals.h"
 #include "console/terminfo.h"
 
 namespace con {
 
 namespace {
 
-// Every signal this backend handles. SIGINT, SIGTERM, SIGHUP and SIGQUIT
-// end the run: the terminal is restored and the exit code is 128 + the
-// signal's number.
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                   SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kHandledCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
-
-// What the signal handlers need, prepared beforehand so that they do only
-// write(), tcsetattr() and the like. Changed only while those signals are
-// blocked, so a handler never sees it half written.
-struct SignalSide {
-  bool active = false;           // a terminal is open: handlers act on it
-  int inputFd = STDIN_FILENO;
-  int outputFd = STDOUT_FILENO;
-  termios userModes{};           // the terminal's modes as the user had them
-  termios rawModes{};            // the modes while the program runs
-  char restore[128] = {};        // the bytes that give the terminal back
-  std::size_t restoreLength = 0;
-  int wakeRead = -1;             // a pipe the handlers write to, so a wait wakes
-  int wakeWrite = -1;
-  volatile sig_atomic_t resized = 0;  // SIGWINCH came: read the size, redraw
-  volatile sig_atomic_t resumed = 0;  // SIGCONT came: the screen was the shell's
-  struct sigaction previous[kHandledCount] = {};  // the dispositions we replaced
-};
-
-SignalSide side;
-
-sigset_t HandledSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kHandledSignals) {
-    if (signal != SIGABRT) sigaddset(&set, signal);
-  }
-  return set;
-}
-
-// Blocks the handled signals for its lifetime, as around a frame's write.
-class SignalBlock {
- public:
-  SignalBlock() {
-    sigset_t set = HandledSet();
-    sigprocmask(SIG_BLOCK, &set, &before_);
-  }
-  ~SignalBlock() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
- private:
-  sigset_t before_;
-};
-
-// write() until all is out; safe in a signal handler.
-void WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone; nothing more can be shown
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
-void GiveTerminalBack() {
-  if (!side.active) return;
-  WriteAll(side.outputFd, side.restore, side.restoreLength);
-  tcsetattr(side.inputFd, TCSANOW, &side.userModes);
-}
-
-void TakeTerminalAgain() {
-  if (!side.active) return;
-  tcsetattr(side.inputFd, TCSANOW, &side.rawModes);
-  side.resumed = 1;
-  char wake = 'c';
-  if (write(side.wakeWrite, &wake, 1) < 0) {
-    // A full pipe already wakes the wait.
-  }
-}
-
-void OnEndingSignal(int signal) {
-  GiveTerminalBack();
-  _exit(128 + signal);
-}
-
-void SetDisposition(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
-// abort(): give the terminal back, then let the signal do what it does.
-void OnAbort(int) {
-  GiveTerminalBack();
-  SetDisposition(SIGABRT, SIG_DFL);
-  raise(SIGABRT);
-}
-
-// Ctrl-Z: the shell gets its terminal back while the program is stopped.
-void OnSuspend(int) {
-  int savedErrno = errno;
-  GiveTerminalBack();
-  SetDisposition(SIGTSTP, SIG_DFL);
-  sigset_t suspend;
-  sigemptyset(&suspend);
-  sigaddset(&suspend, SIGTSTP);
-  raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until SIGCONT
-  sigprocmask(SIG_BLOCK, &suspend, nullptr);
-  struct sigaction action {};
-  action.sa_handler = OnSuspend;
-  action.sa_flags = SA_RESTART;
-  action.sa_mask = HandledSet();
-  sigaction(SIGTSTP, &action, nullptr);
-  TakeTerminalAgain();
-  errno = savedErrno;
-}
-
-void OnContinue(int) {
-  int savedErrno = errno;
-  TakeTerminalAgain();
-  errno = savedErrno;
-}
-
-void OnResize(int) {
-  int savedErrno = errno;
-  side.resized = 1;
-  char wake = 'w';
-  if (write(side.wakeWrite, &wake, 1) < 0) {
-    // A full pipe already wakes the wait.
-  }
-  errno = savedErrno;
-}
-
-void (*HandlerFor(int signal))(int) {
-  switch (signal) {
-    case SIGABRT: return OnAbort;
-    case SIGTSTP: return OnSuspend;
-    case SIGCONT: return OnContinue;
-    case SIGWINCH: return OnResize;
-    default: return OnEndingSignal;
-  }
-}
-
-void InstallHandlers() {
-  for (int i = 0; i < kHandledCount; ++i) {
-    int signal = kHandledSignals[i];
-    struct sigaction action {};
-    action.sa_handler = HandlerFor(signal);
-    action.sa_mask = HandledSet();
-    // Resizes and resumes must not break the file reads and writes they
-    // happen to interrupt.
-    bool ending = signal != SIGTSTP && signal != SIGCONT && signal != SIGWINCH;
-    action.sa_flags = ending ? 0 : SA_RESTART;
-    sigaction(signal, &action, &side.previous[i]);
-  }
-}
-
-void RestoreHandlers() {
-  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &side.previous[i], nullptr);
-}
-
-// A last resort when the program calls exit() without closing the terminal.
-void GiveTerminalBackAtExit() {
-  SignalBlock block;
-  GiveTerminalBack();
-  side.active = false;
-}
+// The signal side, under the short name the backend's code uses.
+SignalSide& side = signalSide;
 
 termios RawModes(const termios& user) {
   termios raw = user;
@@ -252,9 +83,9 @@ bool TerminalConsole::open(std::string& error) {
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
-  int wake[2];
   frame_ = new (std::nothrow) FrameWriter(traits_);
-  if (frame_ == nullptr || pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (frame_ == nullptr ||
+      !PrepareSignals(STDIN_FILENO, STDOUT_FILENO, user, RawModes(user))) {
     delete frame_;
     frame_ = nullptr;
     ReleaseTerminalDescription();
@@ -263,18 +94,9 @@ bool TerminalConsole::open(std::string& error) {
   }
 
   SignalBlock block;
-  side.userModes = user;
-  side.rawModes = RawModes(user);
-  side.wakeRead = wake[0];
-  side.wakeWrite = wake[1];
-  side.resized = 0;
-  side.resumed = 0;
   readTerminalSize();
   saveRestoreSequence();
-  static bool exitHookSet = false;
-  if (!exitHookSet) exitHookSet = std::atexit(GiveTerminalBackAtExit) == 0;
-  side.active = true;
-  InstallHandlers();
+  StartSignals();
   tcsetattr(STDIN_FILENO, TCSADRAIN, &side.rawModes);
   open_ = true;
   return true;
@@ -286,13 +108,7 @@ void TerminalConsole::close() {
   {
     SignalBlock block;
     saveRestoreSequence();
-    WriteAll(side.outputFd, side.restore, side.restoreLength);
-    tcsetattr(side.inputFd, TCSADRAIN, &side.userModes);
-    side.active = false;
-    RestoreHandlers();
-    ::close(side.wakeRead);
-    ::close(side.wakeWrite);
-    side.wakeRead = side.wakeWrite = -1;
+    StopSignals();
   }
   ReleaseTerminalDescription();
   delete frame_;
@@ -349,12 +165,7 @@ void TerminalConsole::readTerminalSize() {
 }
 
 // Called with the signals blocked: the handlers read the copy.
-void TerminalConsole::saveRestoreSequence() {
-  std::string_view restore = frame_->restoreSequence();
-  std::size_t length = restore.size() < sizeof side.restore ? restore.size() : sizeof side.restore;
-  std::memcpy(side.restore, restore.data(), length);
-  side.restoreLength = length;
-}
+void TerminalConsole::saveRestoreSequence() { SetRestoreSequence(frame_->restoreSequence()); }
 
 // While the terminal is too small for the forms no key is taken: what is
 // typed waits in the terminal's queue until the forms can be seen again.

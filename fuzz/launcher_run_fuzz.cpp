@@ -19,7 +19,8 @@
 #include "console/console.h"
 #include "console/memory.h"
 #include "fuzz/fuzz_console.h"
-#include "launcher/vorlan.h"
+#include "launcher/run.h"
+#include "launcher/settings.h"
 
 namespace {
 

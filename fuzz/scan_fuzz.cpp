@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/scan.h"
+#include "launcher/level_scan.h"
 #include "tests/support/reference_scan.h"
 
 namespace {

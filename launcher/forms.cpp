@@ -8,7 +8,6 @@
 #include "launcher/batch.h"
 #include "launcher/message.h"
 #include "launcher/record.h"
-#include "launcher/vorlan.h"
 #include "toolkit/screen.h"
 
 namespace {
@@ -91,7 +90,7 @@ std::int16_t GetWadName(WadStuff& wad) {
   addNameForm(form, buffers);
   form.show();
   // A form that could not take its fields (no memory) counts as cancelled.
-  if (form.activate() != 13) {
+  if (form.activate() != FK_ENTER) {
     releaseBuffers(buffers);
     return -1;
   }

@@ -4,7 +4,7 @@
 
 #include "console/backend.h"
 #include "console/terminal.h"
-#include "launcher/vorlan.h"
+#include "launcher/run.h"
 
 int main(int argc, char* argv[]) {
   con::TerminalConsole terminal;

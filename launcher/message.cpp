@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int kMessageRow = 21;
+// Console row of the message line.
+constexpr int kMessageLineRow = 21;
 
 // Whether the line shows a form's refusal rather than a message of the run.
 bool refusalShown = false;
@@ -15,7 +16,7 @@ bool refusalShown = false;
 void selectMessageLine() {
   con::textcolor(15);
   con::textbackground(4);
-  con::gotoxy(1, kMessageRow);
+  con::gotoxy(1, kMessageLineRow);
 }
 
 }  // namespace

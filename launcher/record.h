@@ -31,3 +31,5 @@ void DropWadName(WadStuff& wad);
 // 3 characters each), releasing the old ones; false, and the record
 // unchanged, when the buffers cannot be had.
 bool SetDigitTexts(WadStuff& wad, const char* episode, const char* level);
+// Releases every buffer the record owns; the names it owned become null.
+void cleanUp(WadStuff& wad);

@@ -1,13 +1,19 @@
 // One whole run: settings, the first form and the scan until a WAD file
 // opens, the second form, then the batch file and the saved settings.
+#include "launcher/run.h"
+
 #include <cstdio>
 
 #include "console/console.h"
 #include "launcher/batch.h"
 #include "launcher/files.h"
+#include "launcher/forms.h"
 #include "launcher/message.h"
 #include "launcher/record.h"
+#include "launcher/scan.h"
+#include "launcher/settings.h"
 #include "launcher/vorlan.h"
+#include "toolkit/field.h"
 
 namespace {
 
@@ -22,24 +28,24 @@ constexpr const char* kDefaultDigit = "1";
 // False when the run ends here: the form was cancelled, or episode and
 // level cannot be had.
 bool AskForWadAndScan(WadStuff& wad) {
-  std::int16_t result = 0;
-  do {
+  for (;;) {
     if (GetWadName(wad) == -1) {
       DropWadName(wad);
-      result = 0;
-    } else {
-      result = SearchLevel(wad);
-    }
-    if (result == -2) {
-      ShowMessage("Couldn't Find Level Code. Set To Defaults Of E 1 M 1.");
-      if (!SetDigitTexts(wad, kDefaultDigit, kDefaultDigit)) return false;
-    } else if (result == -1) {
-      ShowMessage("Couldn't Open %s File!", wad.wadNames[0]);
-    } else {
       ClearMessage();
+      return false;
     }
-  } while (result == -1 && wad.wadNames[0] != nullptr);
-  return wad.wadNames[0] != nullptr;
+    const std::int16_t result = SearchLevel(wad);
+    if (result == kScanCannotOpen) {
+      ShowMessage("Couldn't Open %s File!", wad.wadNames[0]);
+      continue;
+    }
+    if (result == kScanNoCode) {
+      ShowMessage("Couldn't Find Level Code. Set To Defaults Of E 1 M 1.");
+      return SetDigitTexts(wad, kDefaultDigit, kDefaultDigit);
+    }
+    ClearMessage();
+    return true;
+  }
 }
 
 ConfigSave SettingsOf(const WadStuff& wad) {
@@ -83,7 +89,7 @@ int RunLauncher(int argc, char* argv[]) {
 
   // A second form that ends other than with Enter (it could not take its
   // fields) is cancelled too, so no line is written that the user never saw.
-  if (!AskForWadAndScan(wad) || GetRestOfParameters(wad) != 13) {
+  if (!AskForWadAndScan(wad) || GetRestOfParameters(wad) != FK_ENTER) {
     cleanUp(wad);
     return kCancelled;
   }

@@ -1,14 +1,13 @@
-// The WAD level scan: the first level code E<digit>M<digit> anywhere in a
-// file, read in large blocks.
+// SearchLevel: the level scan of the WAD file behind the "please wait"
+// notice, and what it finds put into the launch request record.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-// How much of the file one read takes.
-constexpr std::size_t kScanBlockBytes = 64 * 1024;
+#include "launcher/level_scan.h"
+#include "launcher/vorlan.h"
 
-// Scans an open stream from its current place for the first level code E<digit>M<digit>.
-// 0 found (episode and level hold the two digit characters); -2 no code; -1 a read error.
-std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level);
+// Scans wadNames[0]: kScanFound with episode and level set to new owned
+// digit texts; kScanCannotOpen (nothing drawn) or kScanNoCode with the
+// record unchanged. The notice is up for as long as the file is read.
+std::int16_t SearchLevel(WadStuff& wad);

@@ -10,8 +10,9 @@ const char* PConfigName = "Pelvorn.CFG";
 
 namespace {
 
-// Console row of the settings file's messages.
-constexpr int kMessageRow = 24;
+// Console row of the settings file's messages, below the launcher's own
+// message line.
+constexpr int kSettingsMessageRow = 24;
 
 void putValue(std::int16_t value, std::uint8_t* at) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -27,7 +28,7 @@ std::int16_t getValue(const std::uint8_t* at) {
 // The message goes to the console's standard output at the left end of its
 // row, keeping the colours already there.
 void showMessage(const char* text) {
-  con::gotoxy(1, kMessageRow);
+  con::gotoxy(1, kSettingsMessageRow);
   con::printf("%s", text);
 }
 

@@ -1,5 +1,5 @@
-// The launcher: the launch request record, the remembered settings, and the
-// steps of one run from the first form to the batch file.
+// The launcher's chief types: the launch request record and the remembered
+// settings. Each launcher function is declared in the header of its file.
 #pragma once
 
 #include <cstdint>
@@ -33,16 +33,3 @@ struct ConfigSave {
 
 // The settings of a run without a usable settings file.
 constexpr ConfigSave kDefaultConfig{2, 0, 1, 0, 2};
-
-// The settings file's name, in the current directory.
-extern const char* PConfigName;
-
-std::int16_t LoadConfiguration(ConfigSave& config);
-std::int16_t SaveConfiguration(ConfigSave config);
-std::int16_t SearchLevel(WadStuff& wad);
-std::int16_t GetWadName(WadStuff& wad);
-std::int16_t GetRestOfParameters(WadStuff& wad);
-void cleanUp(WadStuff& wad);
-
-// One whole run on the installed console; gives the exit code.
-int RunLauncher(int argc, char* argv[]);

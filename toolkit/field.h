@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/keys.h"
 #include "containers/anyobj.h"
 
 // The type of the bound variable.
@@ -17,23 +18,24 @@ enum FieldType : std::int16_t {
   FT_STRING = 5,  // NUL-terminated text with room for maxLength + 1 bytes
 };
 
-// Key codes: an ordinary key is its character code (1-255), an extended key
-// 0 minus its scan code, 0 no key. Any other code is a valid key too.
+// Key codes, the console's own: an ordinary key is its character code
+// (1-255), an extended key 0 minus its scan code, 0 no key. Any other code is
+// a valid key too.
 enum FieldKeys : std::int16_t {
-  FK_NONE = 0,
-  FK_BACKSPACE = 8,
-  FK_TAB = 9,
-  FK_ENTER = 13,
-  FK_ESC = 27,
-  FK_SHIFT_TAB = -15,
-  FK_HOME = -71,
-  FK_UP = -72,
-  FK_LEFT = -75,
-  FK_RIGHT = -77,
-  FK_END = -79,
-  FK_DOWN = -80,
-  FK_INSERT = -82,
-  FK_DELETE = -83,
+  FK_NONE = con::key::kNone,
+  FK_BACKSPACE = con::key::kBackspace,
+  FK_TAB = con::key::kTab,
+  FK_ENTER = con::key::kEnter,
+  FK_ESC = con::key::kEscape,
+  FK_SHIFT_TAB = con::key::kShiftTab,
+  FK_HOME = con::key::kHome,
+  FK_UP = con::key::kUp,
+  FK_LEFT = con::key::kLeft,
+  FK_RIGHT = con::key::kRight,
+  FK_END = con::key::kEnd,
+  FK_DOWN = con::key::kDown,
+  FK_INSERT = con::key::kInsert,
+  FK_DELETE = con::key::kDelete,
 };
 
 // The record a date field binds to.

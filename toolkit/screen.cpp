@@ -9,14 +9,6 @@
 
 namespace {
 
-// The keys that end a field's editing and that the form acts on.
-constexpr std::int16_t kKeyTab = FK_TAB;
-constexpr std::int16_t kKeyEnter = FK_ENTER;
-constexpr std::int16_t kKeyEsc = FK_ESC;
-constexpr std::int16_t kKeyDown = FK_DOWN;
-constexpr std::int16_t kKeyUp = FK_UP;
-constexpr std::int16_t kKeyShiftTab = FK_SHIFT_TAB;
-
 // What activate returns for a form that has no field to edit.
 constexpr std::int16_t kNoFields = -1;
 
@@ -98,19 +90,19 @@ std::int16_t Screen::activate() {
     left->showActive();
     const std::int16_t key = keyLeaving(left);
     switch (key) {
-      case kKeyTab:
-      case kKeyDown:
+      case FK_TAB:
+      case FK_DOWN:
         if (fieldList.movedown() == nullptr) fieldList.settostart();
         break;
-      case kKeyUp:
-      case kKeyShiftTab:
+      case FK_UP:
+      case FK_SHIFT_TAB:
         if (fieldList.moveup() == nullptr) fieldList.settoend();
         break;
-      case kKeyEnter:
-        if (passAllFields(UD_CHECK) && passAllFields(UD_CHECK | UD_WRITE)) return kKeyEnter;
+      case FK_ENTER:
+        if (passAllFields(UD_CHECK) && passAllFields(UD_CHECK | UD_WRITE)) return FK_ENTER;
         break;
-      case kKeyEsc:
-        return kKeyEsc;
+      case FK_ESC:
+        return FK_ESC;
       default:
         break;
     }

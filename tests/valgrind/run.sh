@@ -53,7 +53,7 @@ echo "|---|---|---|---|---|---|"
 for program in "${programs[@]}"; do
   log=$work/$program.log
   (cd "$work" && "${memcheck[@]}" --soname-synonyms=somalloc=nouserintercepts --log-file="$log" \
-     "$build/tests/$program" >"$work/$program.out" 2>&1)
+     "$build/tests/launcher/$program" >"$work/$program.out" 2>&1)
   report "$program (memory console)" "$log" $? 0
 done
 

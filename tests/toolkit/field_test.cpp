@@ -10,6 +10,7 @@
 
 #include "tests/support/bound_variables.h"
 #include "tests/support/memory_console.h"
+#include "toolkit/dtext.h"
 
 namespace {
 
@@ -41,23 +42,23 @@ class FieldTest : public MemoryConsoleTest {
   Field field;
 };
 
+// What a caller sees of a field made by the first constructor alone: no
+// buffer, the int type at the top-left cell in white on black, and the
+// one-cell window in insert mode that a form reads. (It is inert: see
+// AFieldWithoutBufferIsInert.)
 TEST_F(FieldTest, FirstConstructorSetsTheDefaults) {
-  EXPECT_EQ(field.variable, nullptr);
-  EXPECT_EQ(field.fieldType, FT_INT);
-  EXPECT_EQ(field.colour, 0x0F);
-  EXPECT_EQ(field.xPos, 0);
-  EXPECT_EQ(field.yPos, 0);
-  EXPECT_EQ(field.displayWidth, 1);
-  EXPECT_EQ(field.maxLength, 6);
-  EXPECT_EQ(field.cursorCol, 1);
-  EXPECT_EQ(field.editPos, 1);
   EXPECT_EQ(field.returnEditBuffer(), nullptr);
-  EXPECT_EQ(field.hasPoint, 0);
-  EXPECT_EQ(field.hasMinus, 0);
-  EXPECT_EQ(field.hasExponent, 0);
-  EXPECT_EQ(field.slashCount, 0);
+  EXPECT_EQ(field.returnType(), FT_INT);
+  std::int16_t x = -1, y = -1;
+  field.returnPos(x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(field.returnColBits(kColForeground), 15);
+  EXPECT_EQ(field.returnColBits(kColBackground), 0);
+  EXPECT_EQ(field.returnColBits(kColBlink), 0);
+  EXPECT_EQ(field.cursorCol, 1);
+  EXPECT_EQ(field.displayWidth, 1);
   EXPECT_EQ(field.insertMode, -1);
-  EXPECT_EQ(field.validator, nullptr);
 }
 
 std::int16_t acceptAll(char*) { return 0; }

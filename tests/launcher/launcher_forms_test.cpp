@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/memory.h"
 #include "launcher/record.h"
+#include "launcher/forms.h"
 #include "launcher/vorlan.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/key_script.h"

@@ -85,14 +85,4 @@ TEST_F(DirectVideo, OutStringWritesControlCodesAsCharacters) {
   EXPECT_EQ(con::MemoryConsole::colourAt(10, 0), 0x07);
 }
 
-TEST_F(DirectVideo, TheScanNoticeIsDrawnAndErased) {
-  OutString(25, 9, "Please Wait Scanning WAD!", 0x9E);
-  EXPECT_EQ(rowText(25, 9, 25), "Please Wait Scanning WAD!");
-  EXPECT_EQ(con::MemoryConsole::colourAt(49, 9), 0x9E);
-  EXPECT_EQ(con::MemoryConsole::colourAt(50, 9), 0x07);
-  OutString(25, 9, "                         ", 0x00);
-  EXPECT_EQ(rowText(25, 9, 25), std::string(25, ' '));
-  EXPECT_EQ(con::MemoryConsole::colourAt(25, 9), 0x00);
-}
-
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "console/console.h"
 #include "console/memory.h"
-#include "launcher/vorlan.h"
+#include "launcher/run.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/key_script.h"
 #include "tests/support/scratch_dir.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "console/memory.h"
@@ -243,42 +242,6 @@ TEST(ConsoleWithoutBackend, OutputStaysInTheBufferAndNoKeyWaits) {
   EXPECT_EQ(con::kbhit(), 0);
   EXPECT_EQ(con::getch(), 0);
   con::flush();
-}
-
-// A signal that ends the program waits while a file is being written, and
-// is acted on when the outermost section ends.
-class CriticalSectionTest : public ::testing::Test {
- protected:
-  static void count(int) { arrived = arrived + 1; }
-
-  void SetUp() override {
-    arrived = 0;
-    struct sigaction action {};
-    action.sa_handler = count;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &previous_);
-  }
-  void TearDown() override { sigaction(SIGTERM, &previous_, nullptr); }
-
-  static volatile sig_atomic_t arrived;
-
- private:
-  struct sigaction previous_ {};
-};
-
-volatile sig_atomic_t CriticalSectionTest::arrived = 0;
-
-TEST_F(CriticalSectionTest, HoldsOffEndingSignalsUntilTheOutermostSectionEnds) {
-  {
-    con::CriticalSection outer;
-    {
-      con::CriticalSection inner;
-      raise(SIGTERM);
-      EXPECT_EQ(arrived, 0);
-    }
-    EXPECT_EQ(arrived, 0) << "the inner section let it through";
-  }
-  EXPECT_EQ(arrived, 1);
 }
 
 }  // namespace

@@ -349,4 +349,57 @@ TEST_F(TmuxTerminal, NoUsableTerminalFailsWithOneLineAndExitCode3) {
   }
 }
 
+// The probe under a plain `sh -c`, which leaves the terminal's modes as the
+// program left them (an interactive shell may repair them itself, and so
+// hide a program that did not), with wait_status telling how it ended.
+class TmuxTerminalUnderSh : public TmuxTerminal {
+ protected:
+  // Starts the probe and waits for its first screen; once it has ended the
+  // shell shows "exit=N" and the scratch folder's "status" says how.
+  void startProbeUnderSh() {
+    std::remove(path("pid").c_str());
+    std::remove(path("after").c_str());
+    std::remove(path("status").c_str());
+    clearScreen();
+    // No core file lands in the scratch folder, and the sanitizer build
+    // leaves SIGSEGV to the program as a plain build does.
+    const std::string script = "ulimit -c 0; stty -g >" + path("before") +
+                               "; ASAN_OPTIONS=handle_segv=0 " + WAIT_STATUS_PATH + " " +
+                               path("status") + " " + probeCommand() + "; echo exit=$?; stty -g >" +
+                               path("after");
+    typeLine("sh -c " + tmux::Quote(script));
+    ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  }
+};
+
+struct ShEndingCase {
+  const char* name;
+  int signal;          // sent with kill(), or 0 when a key makes the probe raise it
+  const char* keys;    // the key instead
+  int number;          // the signal that ends the probe
+  const char* status;  // how the probe ended: a fault by its own action, any
+                       // other signal caught and exited with 128 + its number
+};
+
+TEST_F(TmuxTerminalUnderSh, FaultsAndEndingSignalsRestoreTheModesAndKeepTheWaitStatus) {
+  const ShEndingCase cases[] = {
+      {"a raised SIGSEGV", 0, "S", SIGSEGV, "killed by signal 11"},
+      {"abort()", 0, "A", SIGABRT, "killed by signal 6"},
+      {"SIGPIPE", SIGPIPE, "", SIGPIPE, "exited 141"},
+      {"SIGUSR1", SIGUSR1, "", SIGUSR1, "exited 138"},
+      {"SIGALRM", SIGALRM, "", SIGALRM, "exited 142"},
+  };
+  for (const ShEndingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    startProbeUnderSh();
+    if (c.signal != 0) {
+      kill(waitForPid(), c.signal);
+    } else {
+      sendKeys(c.keys);
+    }
+    expectEndedRestored(128 + c.number);
+    EXPECT_EQ(FileText(path("status")), std::string(c.status) + "\n");
+  }
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 // A small program on the terminal backend for the real-terminal tests: it
 // shows every code page 437 glyph, every colour combination, a text full of
 // escape sequences (which must show as glyphs, not act), and the code of
-// each key it reads. 'q' ends it with exit code 0; 'A' calls abort() and 'E'
-// calls exit(7), both without closing the terminal first.
+// each key it reads. 'q' ends it with exit code 0; 'A' calls abort(), 'E'
+// calls exit(7) and 'S' raises SIGSEGV, all without closing the terminal
+// first.
 //
 //   terminal_probe [--pid-file PATH]
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
     if (code == 'q') break;
     if (code == 'A') std::abort();
     if (code == 'E') std::exit(7);
+    if (code == 'S') std::raise(SIGSEGV);
     history += std::to_string(code) + " ";
     if (history.size() > 70) history.erase(0, history.find(' ', history.size() - 70) + 1);
     ShowKey(count, std::to_string(code), history);

@@ -99,6 +99,7 @@ TEST(KeyDecoder, ModifiersAreTolerated) {
       {"rxvt Shift-Up", "\x1b[a", {-72}},
       {"rxvt Ctrl-Left", "\x1bOd", {-75}},
       {"rxvt Ctrl-Home", "\x1b[7^", {-71}},
+      {"rxvt Shift-Delete", "\x1b[3@", {-83}},
   });
 }
 
@@ -110,6 +111,8 @@ TEST(KeyDecoder, FunctionKeys) {
       {"F11", "\x1b[23~", {-133}},           {"F12", "\x1b[24~", {-134}},
       {"Linux console F1", "\x1b[[A", {-59}}, {"Linux console F5", "\x1b[[E", {-63}},
       {"Shift-F1", "\x1b[1;2P", {-59}},
+      {"rxvt F2 as CSI 12~", "\x1b[12~", {-60}},
+      {"F7", "\x1b[18~", {-65}},
   });
 }
 
@@ -118,6 +121,7 @@ TEST(KeyDecoder, TheKeypadInApplicationMode) {
       {"keypad Enter", "\x1bOM", {13}},
       {"keypad 0 and 9", "\x1bOp\x1bOy", {'0', '9'}},
       {"keypad minus", "\x1bOm", {'-'}},
+      {"keypad star and equals", "\x1bOj\x1bOX", {'*', '='}},
   });
 }
 
@@ -133,6 +137,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"many parameters", "\x1b[99;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18~x", {'x'}},
       {"a huge number", "\x1b[99999999999999999999~x", {'x'}},
       {"unknown SS3", "\x1bOzx", {'x'}},
+      {"an rxvt Ctrl final after SS3", "\x1bO^x", {'x'}},
       {"Alt-a", "\x1b" "ax", {'x'}},
       {"Linux console, unknown", "\x1b[[Zx", {'x'}},
       {"bracketed paste marker", "\x1b[200~x", {'x'}},
