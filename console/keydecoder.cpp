@@ -18,16 +18,6 @@ DecodedKeys One(std::int16_t code) {
   return keys;
 }
 
-// Prepends a key to what follows it.
-DecodedKeys Before(std::int16_t code, const DecodedKeys& rest) {
-  DecodedKeys keys = One(code);
-  if (rest.count > 0) {
-    keys.codes[1] = rest.codes[0];
-    keys.count = 2;
-  }
-  return keys;
-}
-
 // How a sequence is introduced.
 enum class Introducer : std::uint8_t {
   kCsi,       // ESC [
@@ -168,10 +158,15 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) {
     case State::kCsiLinux: return inCsiLinux(byte);
     case State::kSs3: return inSs3(byte);
     case State::kUtf8: return inUtf8(byte);
+    case State::kString: return inString(byte);
+    case State::kStringEsc: return inStringEsc(byte);
+    case State::kMouse: return inMouse(byte);
   }
   return None();
 }
 
+// A lone Esc counts; anything else cut short (a sequence, a string that
+// never ended, a mouse report) is dropped, so no key stays swallowed.
 DecodedKeys KeyDecoder::timeout() {
   bool loneEscape = state_ == State::kEscape;
   reset();
@@ -195,6 +190,11 @@ DecodedKeys KeyDecoder::ground(std::uint8_t byte) {
   if (byte == '\r' || byte == '\n') return One(key::kEnter);
   if (byte == 0x00) return None();  // Ctrl-Space: 0 would read as "no key"
   if (byte < 0x80) return One(byte);
+  return characterByte(byte);
+}
+
+DecodedKeys KeyDecoder::characterByte(std::uint8_t byte) {
+  if (oneByte_ != nullptr) return Found(oneByte_[byte - 0x80]);
   // The lead byte of a UTF-8 character says how many bytes follow.
   if (byte >= 0xC2 && byte <= 0xDF) {
     codePoint_ = byte & 0x1Fu;
@@ -221,11 +221,17 @@ DecodedKeys KeyDecoder::afterEscape(std::uint8_t byte) {
     startSequence(State::kSs3);
     return None();
   }
-  if (byte == kEsc) return One(key::kEscape);  // the first Esc was alone; the second waits
+  // An ESC that came together with the next byte is a meta (Alt) prefix,
+  // never the Esc key: Alt with a sequence is the sequence's key, and the
+  // Linux console sends Shift-Tab as ESC Tab.
+  if (byte == kEsc) return None();
+  if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+    state_ = State::kString;  // OSC, DCS, APC, PM, SOS: a title, a colour reply and the like
+    return None();
+  }
   reset();
-  // Esc followed at once by a control key: both were pressed.
-  if (byte < 0x20 || byte == 0x7F) return Before(key::kEscape, ground(byte));
-  return None();  // Alt with a key: not a key of ours
+  if (byte == '\t') return One(key::kShiftTab);
+  return None();  // Alt with any other key: not a key of ours
 }
 
 bool KeyDecoder::gatherParameter(std::uint8_t byte) {
@@ -265,6 +271,12 @@ DecodedKeys KeyDecoder::inCsi(std::uint8_t byte) {
   }
   if (gatherParameter(byte)) return None();
   if (!IsFinal(byte)) return abandon(byte);
+  if (byte == 'M' && first) {
+    // An X10 mouse report: button, column and row follow as bytes.
+    state_ = State::kMouse;
+    mouseLeft_ = 3;
+    return None();
+  }
   reset();
   return unknown_ ? None() : Found(SequenceKey(kCsi, firstNumber_, byte));
 }
@@ -280,6 +292,27 @@ DecodedKeys KeyDecoder::inSs3(std::uint8_t byte) {
   if (!IsFinal(byte)) return abandon(byte);
   reset();
   return unknown_ ? None() : Found(SequenceKey(kSs3, firstNumber_, byte));
+}
+
+DecodedKeys KeyDecoder::inString(std::uint8_t byte) {
+  if (byte == 0x07) reset();  // BEL ends it
+  if (byte == kEsc) state_ = State::kStringEsc;
+  return None();
+}
+
+// ESC backslash ends the string; an ESC with anything else starts afresh.
+DecodedKeys KeyDecoder::inStringEsc(std::uint8_t byte) {
+  if (byte == '\\') {
+    reset();
+    return None();
+  }
+  startSequence(State::kEscape);
+  return afterEscape(byte);
+}
+
+DecodedKeys KeyDecoder::inMouse(std::uint8_t) {
+  if (--mouseLeft_ == 0) reset();
+  return None();
 }
 
 DecodedKeys KeyDecoder::inUtf8(std::uint8_t byte) {

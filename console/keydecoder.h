@@ -11,8 +11,9 @@
 
 namespace con {
 
-// The keys that one byte (or one timeout) completed: at most two, as when
-// an Esc is followed at once by a control key.
+// The keys that one byte (or one timeout) completed. Today that is never
+// more than one; the room for two keeps callers safe if a sequence ever
+// stands for a key pair.
 struct DecodedKeys {
   std::int16_t codes[2] = {0, 0};
   int count = 0;
@@ -22,6 +23,10 @@ class KeyDecoder {
  public:
   // Takes the next byte from the terminal.
   DecodedKeys feed(std::uint8_t byte);
+  // For a terminal whose character set has one byte a character: the code
+  // page 437 byte (0x80-0xFF, or 0 for none) of each typed byte 0x80-0xFF,
+  // 128 entries that must outlive the decoder. Null (the start): UTF-8.
+  void useOneByteCharacters(const std::uint8_t* characters) { oneByte_ = characters; }
   // The terminal sent nothing for the Esc delay: a waiting Esc is the Esc
   // key, and a sequence cut short is dropped.
   DecodedKeys timeout();
@@ -37,6 +42,9 @@ class KeyDecoder {
     kCsiLinux,   // after ESC [ [ (the Linux console's F1-F5)
     kSs3,        // inside ESC O ...
     kUtf8,       // inside a multi-byte UTF-8 character
+    kString,     // inside a terminal's string (OSC, DCS, APC, PM, SOS), to BEL or ESC backslash
+    kStringEsc,  // after an ESC inside such a string
+    kMouse,      // inside an X10 mouse report: ESC [ M and three bytes
   };
 
   DecodedKeys ground(std::uint8_t byte);
@@ -45,6 +53,10 @@ class KeyDecoder {
   DecodedKeys inCsiLinux(std::uint8_t byte);
   DecodedKeys inSs3(std::uint8_t byte);
   DecodedKeys inUtf8(std::uint8_t byte);
+  DecodedKeys inString(std::uint8_t byte);
+  DecodedKeys inStringEsc(std::uint8_t byte);
+  DecodedKeys inMouse(std::uint8_t byte);
+  DecodedKeys characterByte(std::uint8_t byte);
   // Gathers a parameter or intermediate byte; false when the byte is neither.
   bool gatherParameter(std::uint8_t byte);
   // A byte that cannot be part of the sequence ends it unfinished; the byte
@@ -60,6 +72,8 @@ class KeyDecoder {
   bool started_ = false;          // a CSI sequence has a byte after its introducer
   std::uint32_t codePoint_ = 0;   // the UTF-8 character being gathered
   int utf8Left_ = 0;              // its continuation bytes still to come
+  int mouseLeft_ = 0;             // bytes of a mouse report still to come
+  const std::uint8_t* oneByte_ = nullptr;  // typed bytes 0x80-0xFF of a one-byte set; null: UTF-8
 };
 
 // The code page 437 byte to give for a UTF-8 character the terminal sent,

@@ -50,15 +50,49 @@ TEST(KeyDecoder, OrdinaryKeys) {
   });
 }
 
-TEST(KeyDecoder, EscapeAloneIsToldFromASequence) {
+// An ESC that arrives together with the next byte is a meta (Alt) prefix:
+// it never counts as the Esc key, which would cancel the whole form.
+TEST(KeyDecoder, EscapeAloneIsToldFromAMetaPrefix) {
   ExpectDecoded({
       {"Esc, then silence", "\x1b", {27}},
-      {"two Escs", "\x1b\x1b", {27, 27}},
-      {"Esc and Tab at once", "\x1b\t", {27, 9}},
-      {"Esc and Enter at once", "\x1b\r", {27, 13}},
-      {"Esc and Backspace at once", "\x1b\x7f", {27, 8}},
-      {"Esc, then a sequence", "\x1b\x1b[A", {27, -72}},
+      {"Alt-Esc: one Esc", "\x1b\x1b", {27}},
+      {"Alt-Tab, the Linux console's Shift-Tab", "\x1b\t", {-15}},
+      {"Alt-Enter is ignored", "\x1b\r", {}},
+      {"Alt-Backspace is ignored", "\x1b\x7f", {}},
+      {"Alt-Up is Up", "\x1b\x1b[A", {-72}},
+      {"Alt-Ctrl-A is ignored", "\x1b\x01x", {'x'}},
   });
+}
+
+// Strings a terminal sends of its own (a title, a colour reply, a device
+// report) and mouse reports are swallowed whole, not typed into a field.
+TEST(KeyDecoder, TerminalStringsAndMouseReportsAreSwallowedWhole) {
+  ExpectDecoded({
+      {"OSC ended by BEL", "\x1b]0;title\x07x", {'x'}},
+      {"OSC ended by ESC backslash", "\x1b]11;rgb:0000/0000/0000\x1b\\x", {'x'}},
+      {"DCS", "\x1bP1$r0m\x1b\\x", {'x'}},
+      {"APC", "\x1b_Gi=1;OK\x1b\\x", {'x'}},
+      {"PM", "\x1b^private\x1b\\x", {'x'}},
+      {"SOS", "\x1bXstring\x07x", {'x'}},
+      {"a string cut by a new sequence", "\x1b]0;ti\x1b[A", {-72}},
+      {"X10 mouse report", "\x1b[M !!x", {'x'}},
+      {"X10 mouse report with high bytes", "\x1b[M\xff\xc3\xa9x", {'x'}},
+      {"SGR mouse report", "\x1b[<0;10;5Mx", {'x'}},
+      {"urxvt mouse report", "\x1b[32;10;5Mx", {'x'}},
+  });
+  con::KeyDecoder decoder;
+  EXPECT_EQ(Decode(decoder, "\x1b]0;never ended", true), Codes{});
+  EXPECT_EQ(Decode(decoder, "x", false), Codes{'x'}) << "the delay ends a string that never ends";
+}
+
+// In a one-byte character set the typed byte maps through the table.
+TEST(KeyDecoder, OneByteCharacterSets) {
+  std::uint8_t latin1[128] = {};
+  latin1[0xE9 - 0x80] = 0x82;  // e acute
+  con::KeyDecoder decoder;
+  decoder.useOneByteCharacters(latin1);
+  EXPECT_EQ(Decode(decoder, "\xe9" "a" "\xa4", true), (Codes{0x82, 'a'}));
+  EXPECT_EQ(Decode(decoder, "\x1b[B", true), Codes{-80});
 }
 
 TEST(KeyDecoder, AnEscapeWaitsForTheDelayBeforeItCounts) {
@@ -139,6 +173,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"unknown SS3", "\x1bOzx", {'x'}},
       {"an rxvt Ctrl final after SS3", "\x1bO^x", {'x'}},
       {"Alt-a", "\x1b" "ax", {'x'}},
+      {"Alt-Ctrl-Space", std::string("\x1b\0x", 3), {'x'}},
       {"Linux console, unknown", "\x1b[[Zx", {'x'}},
       {"bracketed paste marker", "\x1b[200~x", {'x'}},
   });
