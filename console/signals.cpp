@@ -58,15 +58,15 @@ constexpr HandledSignal kSignals[] = {
     {SIGPWR, Role::kEnds},     // power failure
 #endif
     {SIGSEGV, Role::kFaults},  // bad memory access
-    {SIGBUS, Role::kFaults},
+    {SIGBUS, Role::kFaults},   // memory that cannot be reached
     {SIGFPE, Role::kFaults},   // arithmetic fault
     {SIGILL, Role::kFaults},   // illegal instruction
     {SIGTRAP, Role::kFaults},  // breakpoint
     {SIGSYS, Role::kFaults},   // bad system call
     {SIGABRT, Role::kFaults},  // abort()
     {SIGTSTP, Role::kStops},   // Ctrl-Z
-    {SIGCONT, Role::kResumes},
-    {SIGWINCH, Role::kResizes},
+    {SIGCONT, Role::kResumes}, // fg after Ctrl-Z
+    {SIGWINCH, Role::kResizes}, // the window's size changed
 };
 
 template <typename Visit>
@@ -77,7 +77,8 @@ void ForEachHandledSignal(Visit visit) {
 #endif
 }
 
-// The dispositions that ours replaced, by signal number.
+// By signal number: the disposition that ours replaced, and whether ours
+// was installed at all.
 struct sigaction previous[NSIG];
 bool installed[NSIG];
 
