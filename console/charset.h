@@ -22,6 +22,8 @@ class TerminalCharset {
   // The code page byte (0x80-0xFF) that a typed byte 0x80-0xFF of a one-byte
   // character set stands for; 0 when it stands for none.
   std::uint8_t characterForByte(std::uint8_t byte) const;
+  // The same for all 128 bytes, for the key decoder; null for UTF-8.
+  const std::uint8_t* oneByteCharacters() const { return utf8_ ? nullptr : typed_; }
 
  private:
   static constexpr int kGlyphBytes = 8;  // the longest spelling of one glyph, terminated

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -34,6 +35,17 @@ termios RawModes(const termios& user) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+// ESCDELAY in milliseconds, 0 to 10000; the default when it is unset or
+// not such a number.
+int EscDelayFromEnvironment() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return TerminalConsole::kEscDelayMs;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 0 || value > 10000) return TerminalConsole::kEscDelayMs;
+  return static_cast<int>(value);
 }
 
 // The wake pipe only says that a signal came; what it holds is not needed.
@@ -77,6 +89,8 @@ bool TerminalConsole::open(std::string& error) {
   if (!LoadTerminalDescription(STDOUT_FILENO, traits_, error)) return false;
   charset_.load(nl_langinfo(CODESET));
   traits_.glyphs = charset_.glyphs();
+  decoder_.useOneByteCharacters(charset_.oneByteCharacters());
+  escDelayMs_ = EscDelayFromEnvironment();
   termios user{};
   if (tcgetattr(STDIN_FILENO, &user) != 0) {
     ReleaseTerminalDescription();
@@ -239,7 +253,7 @@ void TerminalConsole::expireEscape() {
 }
 
 int TerminalConsole::escapeTimeLeftMs() const {
-  long left = kEscDelayMs * 1000000L - NanosSince(lastByte_);
+  long left = escDelayMs_ * 1000000L - NanosSince(lastByte_);
   if (left <= 0) return 0;
   return static_cast<int>((left + 999999) / 1000000);
 }

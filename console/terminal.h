@@ -18,8 +18,11 @@ namespace con {
 class TerminalConsole : public Backend {
  public:
   // How long the terminal may stay silent after an ESC before it counts as
-  // the Esc key rather than the start of a key's sequence.
-  static constexpr int kEscDelayMs = 40;
+  // the Esc key rather than the start of a key's sequence, unless the
+  // ESCDELAY environment variable gives another number of milliseconds (as
+  // curses programs take it): long enough for a sequence to arrive whole
+  // over a remote link.
+  static constexpr int kEscDelayMs = 300;
 
   TerminalConsole();
   ~TerminalConsole() override;
@@ -60,6 +63,7 @@ class TerminalConsole : public Backend {
 
   bool open_ = false;
   TerminalCharset charset_;           // the locale's character set
+  int escDelayMs_ = kEscDelayMs;
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
   KeyDecoder decoder_;

@@ -190,6 +190,13 @@ TEST_F(TmuxTerminal, DecodesTheKeysTerminalsSend) {
       {"e acute in UTF-8", "-H c3 a9", 0x82},
       {"an unknown sequence, then x", "-H 1b 5b 39 39 7e 78", 'x'},
       {"a lone Escape after one", "Escape", 27},
+      {"Alt-Up is Up", "M-Up", -72},
+      {"the Linux console's Shift-Tab", "-H 1b 09", -15},
+      {"Alt-Backspace is ignored, then x", "-H 1b 7f 78", 'x'},
+      {"Alt-Enter is ignored, then y", "-H 1b 0d 79", 'y'},
+      {"a title string, then x", "-H 1b 5d 30 3b 74 69 74 6c 65 07 78", 'x'},
+      {"a colour reply, then y", "-H 1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 1b 5c 79", 'y'},
+      {"an X10 mouse report, then x", "-H 1b 5b 4d 20 21 21 78", 'x'},
   };
   startProbe();
   int count = 0;
@@ -197,6 +204,30 @@ TEST_F(TmuxTerminal, DecodesTheKeysTerminalsSend) {
     ASSERT_TRUE(keyShows(c.keys, ++count, c.code))
         << c.name << ": the probe shows \"" << lines()[kKeyRow] << "\"";
   }
+}
+
+// A sequence split in transit (ESC, then the rest a little later, as over
+// a slow remote link) is still its key: the Esc delay waits long enough by
+// default, and ESCDELAY sets it as curses programs take it.
+TEST_F(TmuxTerminal, ASequenceSplitInTransitIsStillItsKey) {
+  startProbe();
+  sendKeys("-H 1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  sendKeys("-H 5b 42");
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 1: -80")) << "the split Down was not taken whole";
+  sendKeys("q");
+  expectEndedRestored(0);
+
+  std::remove(path("after").c_str());
+  clearScreen();
+  typeLine("ESCDELAY=1500 " + probeCommand() + "; echo exit=$?; stty -g >" + path("after"));
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  sendKeys("-H 1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  sendKeys("-H 5b 41");
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 1: -72")) << "ESCDELAY was not honoured";
+  sendKeys("q");
+  expectEndedRestored(0);
 }
 
 TEST_F(TmuxTerminal, EndingLeavesTheScreenAndRestoresTheModes) {
