@@ -3,6 +3,7 @@
 #include "console/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,9 +146,24 @@ void SetSuspendHandler(void (*handler)(int)) {
   sigaction(SIGTSTP, &action, nullptr);
 }
 
+// Reads what was typed and not yet taken, so the shell does not get it
+// while the program is stopped (the terminal keeps it at Ctrl-Z: NOFLSH).
+void HoldTypedAhead() {
+  if (!side.active) return;
+  pollfd input = {side.inputFd, POLLIN, 0};
+  std::size_t count = static_cast<std::size_t>(side.heldCount);
+  while (count < sizeof side.held && poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+    const ssize_t got = read(side.inputFd, side.held + count, sizeof side.held - count);
+    if (got <= 0) break;
+    count += static_cast<std::size_t>(got);
+  }
+  side.heldCount = static_cast<sig_atomic_t>(count);
+}
+
 // Ctrl-Z: the shell gets its terminal back while the program is stopped.
 void OnSuspend(int) {
   int savedErrno = errno;
+  HoldTypedAhead();
   GiveTerminalBack();
   SetSuspendHandler(SIG_DFL);
   sigset_t suspend;
@@ -279,6 +295,14 @@ void StopSignals() {
   close(side.wakeRead);
   close(side.wakeWrite);
   side.wakeRead = side.wakeWrite = -1;
+}
+
+int TakeHeldByte() {
+  if (side.heldCount == 0) return -1;
+  const int byte = side.held[0];
+  side.heldCount = side.heldCount - 1;
+  std::memmove(side.held, side.held + 1, static_cast<std::size_t>(side.heldCount));
+  return byte;
 }
 
 void SetRestoreSequence(std::string_view bytes) {

@@ -27,6 +27,10 @@ struct SignalSide {
   int wakeWrite = -1;
   volatile sig_atomic_t resized = 0;  // SIGWINCH came: read the size, redraw
   volatile sig_atomic_t resumed = 0;  // SIGCONT came: the screen was the shell's
+  // Keys typed ahead when Ctrl-Z came: taken off the terminal before the
+  // shell gets it, and given to the program before anything newer.
+  unsigned char held[4096] = {};
+  volatile sig_atomic_t heldCount = 0;
 };
 
 // The one signal side of the process.
@@ -47,6 +51,10 @@ void StopSignals();
 // Keeps a copy of the bytes that give the screen back, for the handlers.
 // Called with the handled signals blocked.
 void SetRestoreSequence(std::string_view bytes);
+
+// The oldest key byte held across a suspend, or -1 when none is held.
+// Called with the handled signals blocked.
+int TakeHeldByte();
 
 // write() until all is out, or the descriptor fails; safe in a handler.
 void WriteAll(int fd, const char* data, std::size_t length);

@@ -32,6 +32,9 @@ termios RawModes(const termios& user) {
   // for; CR and LF are both Enter to the decoder.
   raw.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | IXON | ISTRIP);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // Ctrl-Z, Ctrl-C and Ctrl-\ leave what was typed ahead in the queue: the
+  // suspend handler keeps it for the program, an ending signal for the shell.
+  raw.c_lflag |= NOFLSH;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
@@ -230,6 +233,7 @@ void TerminalConsole::readKey(int timeoutMs) {
 // Waits at most timeoutMs for a byte from the terminal; false when none came
 // (or a signal cut the wait short, so the caller can act on it).
 bool TerminalConsole::awaitInput(int timeoutMs) {
+  if (side.heldCount > 0) return true;
   pollfd fds[2] = {{side.inputFd, POLLIN, 0}, {side.wakeRead, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0) return false;
   if ((fds[1].revents & POLLIN) != 0) DrainWakePipe();
@@ -237,8 +241,18 @@ bool TerminalConsole::awaitInput(int timeoutMs) {
 }
 
 void TerminalConsole::readByte() {
+  int held = -1;
+  {
+    SignalBlock block;
+    held = TakeHeldByte();
+  }
   std::uint8_t byte = 0;
-  ssize_t count = read(side.inputFd, &byte, 1);
+  ssize_t count = 1;
+  if (held >= 0) {
+    byte = static_cast<std::uint8_t>(held);
+  } else {
+    count = read(side.inputFd, &byte, 1);
+  }
   if (count == 1) {
     clock_gettime(CLOCK_MONOTONIC, &lastByte_);
     queueKeys(decoder_.feed(byte));

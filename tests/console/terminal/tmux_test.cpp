@@ -308,6 +308,28 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   expectEndedRestored(0);
 }
 
+// Keys typed just before Ctrl-Z are kept for the program: after fg they
+// count, in order, before anything typed later.
+TEST_F(TmuxTerminal, KeysTypedJustBeforeCtrlZAreKeptAcrossTheSuspend) {
+  clearScreen();
+  typeLine("stty -g >" + path("before"));
+  std::remove(path("pid").c_str());
+  typeLine(probeCommand());
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  const pid_t pid = waitForPid();
+  sendBurst("abc\x1a");
+  typeLine("echo suspended");
+  ASSERT_GE(waitForLine("suspended"), 0);
+  typeLine("fg");
+  sendKeys("d");
+  ASSERT_TRUE(waitForRow(kKeyRow, "key 4: 100")) << "keys were lost across the suspend";
+  EXPECT_EQ(lines()[kKeyRow + 1], "keys: 97 98 99 100");
+  sendKeys("q");
+  ASSERT_TRUE(waitUntilGone(pid));
+  typeLine("echo exit=$?; stty -g >" + path("after"));
+  expectEndedRestored(0);
+}
+
 // Too small for the forms, the terminal shows only its size and the size
 // needed; keys typed meanwhile wait and count once it is large enough again.
 TEST_F(TmuxTerminal, TooSmallATerminalShowsTheSizeNeededAndKeepsTheKeys) {
