@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,86 @@ TEST_F(LauncherInTerminal, ANameInTheLocaleShowsAndOpensItsFile) {
   expectEndedRestored(0);
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\x82.wad    ");
 }
+
+// Hostile and unlucky use, as a user meets it in a real terminal under sh:
+// the message, the exit code, both files and the terminal's modes.
+struct HostileCase {
+  const char* name;
+  const char* prepare;                 // a shell command run in the folder first
+  const char* arguments;               // the launcher's command line
+  std::vector<std::string> keys;       // send-keys arguments, one call each
+  const char* message;                 // a line that must show, from its start
+  std::vector<std::string> moreKeys;   // what follows once it shows
+  int exitCode;
+  std::optional<std::string> batch;    // LoadWad.bat at the end (when a regular file)
+  std::optional<std::string> settings; // Pelvorn.CFG at the end (when a regular file)
+};
+
+void PrintTo(const HostileCase& row, std::ostream* out) { *out << row.name; }
+
+const std::string kFiftyN(50, 'N');
+const std::string kThirtyN(30, 'N');
+
+const HostileCase kHostileCases[] = {
+    {"FifoAsTheBatchFile", "mkfifo LoadWad.bat", "A.WAD", {"Enter", "Enter"},
+     "Couldn't Write LoadWad.bat File!", {}, 2, std::nullopt, kDefaultSettings},
+    {"FifoAsTheSettingsFile", "mkfifo Pelvorn.CFG", "A.WAD", {"Enter", "Enter"},
+     "Couldn't Save Config File !", {}, 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ", std::nullopt},
+    {"FifoAsTheWad", "mkfifo P.WAD", "P.WAD", {"Enter"}, "Couldn't Open P.WAD File!", {"Escape"},
+     1, std::nullopt, std::nullopt},
+    {"EndlessDeviceAsTheWad", "ln -s /dev/zero Z.WAD", "Z.WAD", {"Enter"},
+     "Couldn't Open Z.WAD File!", {"Escape"}, 1, std::nullopt, std::nullopt},
+    {"BlankInAName", "true", "'MY FILE.WAD'", {"Enter"},
+     "Wad Names Can't Hold Blanks, | < > Or Control Characters!", {"Escape"}, 1, std::nullopt,
+     std::nullopt},
+    {"EmptyEpisode", "true", "A.WAD", {"Enter", "End", "BSpace", "Enter"},
+     "Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!", {"Escape"},
+     1, std::nullopt, std::nullopt},
+    {"LongOnlyByItsTrailingBlanks", "true", "A.WAD N N", {"Tab", "End"}, "",
+     {"BSpace", "-l " + kFiftyN, "Tab", "BSpace", "-l " + kThirtyN, "Enter", "Enter"}, 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD " + kFiftyN + " " + kThirtyN + "  ",
+     kDefaultSettings},
+};
+
+class LauncherHostileUse : public LauncherInTerminal,
+                           public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  // Whether a line of the screen begins with the text.
+  bool shows(const std::string& text) {
+    return waitFor([&](const std::vector<std::string>& rows) {
+      for (const std::string& row : rows) {
+        if (row.rfind(text, 0) == 0) return true;
+      }
+      return false;
+    });
+  }
+};
+
+TEST_P(LauncherHostileUse, EndsClearlyWithTheTerminalRestored) {
+  const HostileCase& c = GetParam();
+  tmux::RunShell("cd " + tmux::Quote(dir()) + " && " + c.prepare);
+  start(c.arguments);
+  for (const std::string& keys : c.keys) sendKeys(keys);
+  if (*c.message != '\0') {
+    EXPECT_TRUE(shows(c.message)) << "no \"" << c.message << "\"";
+  }
+  for (const std::string& keys : c.moreKeys) sendKeys(keys);
+  expectEndedRestored(c.exitCode);
+  if (c.batch) {
+    EXPECT_EQ(FileBytes(path("LoadWad.bat")), c.batch);
+  }
+  if (c.settings) {
+    EXPECT_EQ(FileBytes(path("Pelvorn.CFG")), c.settings);
+  }
+  if (c.exitCode == 1) expectNoFiles();
+  for (const std::string& row : lines()) EXPECT_EQ(row.find("DOS Cuts It"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherHostileUse, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
   start("A.WAD");
