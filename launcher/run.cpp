@@ -8,6 +8,7 @@
 #include "launcher/batch.h"
 #include "launcher/files.h"
 #include "launcher/forms.h"
+#include "launcher/map_hint.h"
 #include "launcher/message.h"
 #include "launcher/record.h"
 #include "launcher/scan.h"
@@ -89,12 +90,21 @@ int RunLauncher(int argc, char* argv[]) {
 
   // A second form that ends other than with Enter (it could not take its
   // fields) is cancelled too, so no line is written that the user never saw.
-  if (!AskForWadAndScan(wad) || GetRestOfParameters(wad) != FK_ENTER) {
+  WadMapSurvey maps;
+  const bool namesAccepted = AskForWadAndScan(wad);
+  if (namesAccepted) {
+    SurveyWadMaps(wad, maps);
+    ShowMapHint(maps);
+  }
+  if (!namesAccepted || GetRestOfParameters(wad) != FK_ENTER) {
     cleanUp(wad);
     return kCancelled;
   }
   ClearRefusal();
-  const int code = ReportBatchFile(WriteFiles(wad));
+  const long length = WriteFiles(wad);
+  // A batch file message, which says the line will not work, comes after.
+  WarnIfMapMissing(maps, wad);
+  const int code = ReportBatchFile(length);
   cleanUp(wad);
   return code;
 }

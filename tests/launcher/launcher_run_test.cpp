@@ -19,7 +19,7 @@
 #include "console/memory.h"
 #include "launcher/run.h"
 #include "tests/support/alloc_failure.h"
-#include "tests/support/key_script.h"
+#include "tests/support/launcher_script.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -108,13 +108,7 @@ class LauncherRun : public ::testing::Test {
 
   // Runs the launcher with these arguments after the program's name.
   int Run(const std::vector<std::string>& args, const std::string& keys) {
-    for (std::int16_t key : KeyScript(keys)) console.pushKey(key);
-    std::vector<std::string> words = {"vorlan"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return RunLauncher(static_cast<int>(words.size()), argv.data());
+    return RunLauncherWith(console, args, keys);
   }
 
   ScratchDir scratch;

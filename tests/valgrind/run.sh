@@ -19,7 +19,7 @@ for tool in valgrind tmux; do
   command -v $tool >/dev/null || { echo "valgrind run: install the Debian package $tool" >&2; exit 2; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 2
-programs=(alloc_run_test launcher_run_test launcher_forms_test)
+programs=(alloc_run_test launcher_run_test launcher_forms_test map_hint_test)
 cmake --build "$build" -j "$(nproc)" --target vorlan "${programs[@]}" >/dev/null || exit 2
 
 memcheck=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect

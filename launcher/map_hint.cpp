@@ -1,0 +1,186 @@
+#include "launcher/map_hint.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/files.h"
+#include "launcher/message.h"
+#include "toolkit/dtext.h"
+
+namespace {
+
+constexpr int kRowWidth = kMapHintBytes - 1;
+// Room for "+N More" with any int N, and its terminator.
+constexpr int kMoreBytes = 24;
+
+// One row of text built piece by piece, each piece after one blank.
+class HintLine {
+ public:
+  HintLine(char (&text)[kMapHintBytes], const char* lead) : text_(text) {
+    std::snprintf(text_, kMapHintBytes, "%s", lead);
+    length_ = static_cast<int>(std::strlen(text_));
+  }
+
+  // Whether the piece fits, with room left after it for the "+N More" of
+  // the `after` things that would still be left out.
+  bool fits(const char* piece, int after) const {
+    const int more = after > 0 ? moreLength(after) : 0;
+    return length_ + 1 + static_cast<int>(std::strlen(piece)) + more <= kRowWidth;
+  }
+
+  int length() const { return length_; }
+
+  void append(const char* piece) {
+    std::snprintf(text_ + length_, static_cast<std::size_t>(kMapHintBytes - length_), " %s", piece);
+    length_ = static_cast<int>(std::strlen(text_));
+  }
+
+  void appendMore(int left) {
+    char more[kMoreBytes];
+    formatMore(left, more);
+    append(more);
+  }
+
+ private:
+  static void formatMore(int left, char (&more)[kMoreBytes]) {
+    std::snprintf(more, sizeof more, "+%d More", left);
+  }
+  static int moreLength(int left) {
+    char more[kMoreBytes];
+    formatMore(left, more);
+    return 1 + static_cast<int>(std::strlen(more));
+  }
+
+  char* text_;  // the row's text so far, terminated
+  int length_;  // its length
+};
+
+// Appends the pieces that `pieces` gives, in order: all of them when they
+// fit, else as many as fit with the rest told as "+N More", N the things
+// they stand for. `pieces` fills a piece's text and gives how many things
+// it stands for, 0 when no piece is left; a copy starts from the first.
+template <typename Pieces>
+void appendPieces(HintLine& line, int things, Pieces pieces) {
+  char piece[kMapHintBytes];
+  Pieces measure = pieces;
+  int length = 0;
+  while (measure(piece) > 0) length += 1 + static_cast<int>(std::strlen(piece));
+  const bool allFit = line.length() + length <= kRowWidth;
+  int left = things;
+  while (left > 0) {
+    const int stands = pieces(piece);
+    if (stands == 0 || (!allFit && !line.fits(piece, left - stands))) break;
+    line.append(piece);
+    left -= stands;
+  }
+  if (left > 0) line.appendMore(left);
+}
+
+// The names that cannot be opened, one piece each.
+class UnopenedNames {
+ public:
+  explicit UnopenedNames(const WadMapSurvey& survey) : survey_(survey) {}
+
+  int operator()(char (&piece)[kMapHintBytes]) {
+    if (next_ >= survey_.unopenedCount) return 0;
+    std::snprintf(piece, sizeof piece, "%s", survey_.unopened[next_++]);
+    return 1;
+  }
+
+ private:
+  const WadMapSurvey& survey_;
+  int next_ = 0;  // the first name not yet given
+};
+
+// Whether map `next` follows map `code` in play: the next level of the same
+// episode, or the next MAP number.
+bool followsOn(int code, int next) {
+  if (next != code + 1) return false;
+  return code >= kFirstMapCode || next % 10 != 0;
+}
+
+// The maps in their order, a run of maps that follow on as one piece.
+class MapRuns {
+ public:
+  explicit MapRuns(const WadMaps& maps) : maps_(maps) {}
+
+  int operator()(char (&piece)[kMapHintBytes]) {
+    if (next_ >= maps_.count) return 0;
+    const int first = next_;
+    while (next_ + 1 < maps_.count && followsOn(maps_.codes[next_], maps_.codes[next_ + 1])) {
+      ++next_;
+    }
+    const int last = next_++;
+    char firstName[6];
+    char lastName[6];
+    WadMapName(maps_.codes[first], firstName);
+    WadMapName(maps_.codes[last], lastName);
+    if (first == last) {
+      std::snprintf(piece, sizeof piece, "%s", firstName);
+    } else {
+      std::snprintf(piece, sizeof piece, "%s-%s", firstName, lastName);
+    }
+    return last - first + 1;
+  }
+
+ private:
+  const WadMaps& maps_;
+  int next_ = 0;  // the first map not yet given
+};
+
+bool holdsEpisodeMap(const WadMaps& maps) {
+  for (int k = 0; k < maps.count; ++k) {
+    if (maps.codes[k] < kFirstMapCode) return true;
+  }
+  return false;
+}
+
+bool isOneDigit(const char* text) { return text[0] >= '0' && text[0] <= '9' && text[1] == '\0'; }
+
+}  // namespace
+
+void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
+  survey = WadMapSurvey{};
+  for (const char* name : wad.wadNames) {
+    if (name == nullptr || *name == '\0') continue;
+    std::FILE* file = OpenRegularFile(name, "rb");
+    if (file == nullptr) {
+      survey.unopened[survey.unopenedCount++] = name;
+      continue;
+    }
+    ReadWadMaps(file, survey.maps);
+    std::fclose(file);
+  }
+}
+
+void MapHintText(const WadMapSurvey& survey, char (&text)[kMapHintBytes]) {
+  text[0] = '\0';
+  if (survey.unopenedCount > 0) {
+    HintLine line(text, "Can't Open");
+    appendPieces(line, survey.unopenedCount, UnopenedNames(survey));
+    return;
+  }
+  if (survey.maps.count == 0) return;
+  HintLine line(text, "Maps In Wads:");
+  appendPieces(line, survey.maps.count, MapRuns(survey.maps));
+}
+
+void ShowMapHint(const WadMapSurvey& survey) {
+  char text[kMapHintBytes];
+  MapHintText(survey, text);
+  if (text[0] == '\0') return;
+  const bool failure = survey.unopenedCount > 0;
+  OutString(0, kMapHintRow, text, failure ? ColBitsToByte(15, 4, 0) : ColBitsToByte(15, 1, 0));
+}
+
+bool IsMapMissing(const WadMapSurvey& survey, const char* episode, const char* level) {
+  if (survey.unopenedCount > 0 || !holdsEpisodeMap(survey.maps)) return false;
+  if (!isOneDigit(episode) || !isOneDigit(level)) return true;
+  return !survey.maps.held[(episode[0] - '0') * 10 + (level[0] - '0')];
+}
+
+void WarnIfMapMissing(const WadMapSurvey& survey, const WadStuff& wad) {
+  if (IsMapMissing(survey, wad.episode, wad.level)) {
+    ShowMessage("E%sM%s Is Not In The Wads!", wad.episode, wad.level);
+  }
+}
