@@ -243,6 +243,15 @@ bool TmuxTest::waitUntilGone(pid_t pid) {
   return waitFor([&](const std::vector<std::string>&) { return kill(pid, 0) != 0; });
 }
 
+bool TmuxTest::waitUntilStopped(pid_t pid) {
+  const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
+  return waitFor([&](const std::vector<std::string>&) {
+    const std::string stat = FileText(statPath);
+    const std::size_t afterName = stat.rfind(')');
+    return afterName != std::string::npos && stat.compare(afterName + 2, 1, "T") == 0;
+  });
+}
+
 void TmuxTest::expectEndedRestored(int exitCode, int* exitRow) {
   const std::string exitLine = "exit=" + std::to_string(exitCode);
   const int row = waitForLine(exitLine);

@@ -95,6 +95,9 @@ class TmuxTest : public ::testing::Test {
   pid_t waitForPid();
   // Waits until the process is gone; false when it is still there.
   bool waitUntilGone(pid_t pid);
+  // Waits until the process is stopped (Ctrl-Z took effect), so that what is
+  // typed next reaches the shell; false when it is not.
+  bool waitUntilStopped(pid_t pid);
 
   // The shell shows "exit=N" for the command that ended, then saves the
   // terminal's modes in "after": they must be those saved in "before".

@@ -291,6 +291,8 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
   const pid_t pid = waitForPid();
   sendKeys("C-z");
+  // Typed before the probe stops, the line would be held for the probe.
+  ASSERT_TRUE(waitUntilStopped(pid)) << "Ctrl-Z did not stop the probe";
   // The shell has the terminal again: its modes are the user's.
   typeLine("stty -g >" + path("suspended") + "; echo suspended");
   ASSERT_GE(waitForLine("suspended"), 0);
@@ -318,6 +320,7 @@ TEST_F(TmuxTerminal, KeysTypedJustBeforeCtrlZAreKeptAcrossTheSuspend) {
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
   const pid_t pid = waitForPid();
   sendBurst("abc\x1a");
+  ASSERT_TRUE(waitUntilStopped(pid)) << "Ctrl-Z did not stop the probe";
   typeLine("echo suspended");
   ASSERT_GE(waitForLine("suspended"), 0);
   typeLine("fg");
