@@ -3,11 +3,9 @@
 // "Pelvorn.CFG", and the messages at their rows and colours.
 #include <unistd.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <clocale>
-#include <csignal>
 
 #include <optional>
 #include <string>
@@ -19,6 +17,7 @@
 #include "console/memory.h"
 #include "launcher/run.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/launcher_script.h"
 #include "tests/support/scratch_dir.h"
 
@@ -312,15 +311,11 @@ TEST_F(LauncherRun, BatchFileThatCannotBeOpenedEndsWithTwoAndStillSaves) {
 TEST_F(LauncherRun, BatchFileOnAFullDiskEndsWithTwoAndStillSaves) {
   // Opening works; the line never lands: files may grow to 10 bytes, enough
   // for the settings but not for the line.
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  rlimit small = before;
-  small.rlim_cur = 10;
-  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int code = Run({"A.WAD"}, "{ENTER}{ENTER}");
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, oldHandler);
+  int code = -1;
+  {
+    FileSizeLimit limit(10);
+    code = Run({"A.WAD"}, "{ENTER}{ENTER}");
+  }
   EXPECT_EQ(code, 2);
   ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
   EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);

@@ -2,10 +2,7 @@
 // and missing files) and saving (with the messages on console row 24).
 #include "launcher/settings.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include <cstring>
 #include <string>
@@ -13,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console/memory.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/memory_console.h"
 #include "tests/support/scratch_dir.h"
 
@@ -159,15 +157,11 @@ TEST_F(SettingsFile, FileThatCannotBeCreatedGivesTheSaveMessage) {
 
 TEST_F(SettingsFile, FullDiskGivesTheSaveMessage) {
   // Opening works, but files may not grow past 4 bytes: the 10 never land.
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  rlimit small = before;
-  small.rlim_cur = 4;
-  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::int16_t result = SaveConfiguration(kDefaultConfig);
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, oldHandler);
+  std::int16_t result = 0;
+  {
+    FileSizeLimit limit(4);
+    result = SaveConfiguration(kDefaultConfig);
+  }
   EXPECT_EQ(result, -1);
   EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
 }

@@ -74,6 +74,27 @@ class TmuxTerminal : public tmux::TmuxTest {
     return waitForRow(kKeyRow, "key " + std::to_string(count) + ": " + std::to_string(code));
   }
 
+  // Runs the probe on a line of its own, so that the shell can stop and
+  // resume it and take what is typed after it; its process number.
+  pid_t startProbeAlone() {
+    clearScreen();
+    typeLine("stty -g >" + path("before"));
+    std::remove(path("pid").c_str());
+    typeLine(probeCommand());
+    EXPECT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+    return waitForPid();
+  }
+
+  // Ends a probe started alone with q; the shell then reports its end. Typed
+  // while the probe still had the terminal, the report's line would not be
+  // echoed and its output would follow the prompt, so it waits.
+  void quitProbeAlone(pid_t pid) {
+    sendKeys("q");
+    ASSERT_TRUE(waitUntilGone(pid)) << "q did not end the probe";
+    typeLine("echo exit=$?; stty -g >" + path("after"));
+    expectEndedRestored(0);
+  }
+
   // The probe ended with the exit code, and the modes are as before it.
   void expectEndedRestored(int exitCode) { TmuxTest::expectEndedRestored(exitCode, &exitRow_); }
 
@@ -244,10 +265,7 @@ TEST_F(TmuxTerminal, EndingLeavesTheScreenAndRestoresTheModes) {
 // The key that ends the run comes in one burst with the next command line:
 // the program reads no further than its key, so the shell runs the line.
 TEST_F(TmuxTerminal, WhatIsTypedAfterTheLastKeyStaysForTheShell) {
-  clearScreen();
-  typeLine("stty -g >" + path("before"));
-  typeLine(probeCommand());
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
+  startProbeAlone();
   // The line is not echoed (the program had the terminal when it came), so
   // its output follows the prompt: print a line end first.
   sendBurst("qecho; echo exit=$?; stty -g >" + path("after") + "\r");
@@ -284,12 +302,7 @@ TEST_F(TmuxTerminal, EveryWayOutRestoresTheTerminal) {
 }
 
 TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
-  clearScreen();
-  typeLine("stty -g >" + path("before"));
-  std::remove(path("pid").c_str());
-  typeLine(probeCommand());
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
-  const pid_t pid = waitForPid();
+  const pid_t pid = startProbeAlone();
   sendKeys("C-z");
   // Typed before the probe stops, the line would be held for the probe.
   ASSERT_TRUE(waitUntilStopped(pid)) << "Ctrl-Z did not stop the probe";
@@ -302,23 +315,13 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << "the screen was not redrawn";
   EXPECT_EQ(CellText(screen(), 0, 0, 15), "Terminal probe:");
   ASSERT_TRUE(keyShows("Up", 1, -72)) << "keys are not read as before";
-  sendKeys("q");
-  // Typed while the probe still had the terminal, the line would not be
-  // echoed and its output would follow the prompt.
-  ASSERT_TRUE(waitUntilGone(pid)) << "q did not end the probe";
-  typeLine("echo exit=$?; stty -g >" + path("after"));
-  expectEndedRestored(0);
+  quitProbeAlone(pid);
 }
 
 // Keys typed just before Ctrl-Z are kept for the program: after fg they
 // count, in order, before anything typed later.
 TEST_F(TmuxTerminal, KeysTypedJustBeforeCtrlZAreKeptAcrossTheSuspend) {
-  clearScreen();
-  typeLine("stty -g >" + path("before"));
-  std::remove(path("pid").c_str());
-  typeLine(probeCommand());
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
-  const pid_t pid = waitForPid();
+  const pid_t pid = startProbeAlone();
   sendBurst("abc\x1a");
   ASSERT_TRUE(waitUntilStopped(pid)) << "Ctrl-Z did not stop the probe";
   typeLine("echo suspended");
@@ -327,10 +330,7 @@ TEST_F(TmuxTerminal, KeysTypedJustBeforeCtrlZAreKeptAcrossTheSuspend) {
   sendKeys("d");
   ASSERT_TRUE(waitForRow(kKeyRow, "key 4: 100")) << "keys were lost across the suspend";
   EXPECT_EQ(lines()[kKeyRow + 1], "keys: 97 98 99 100");
-  sendKeys("q");
-  ASSERT_TRUE(waitUntilGone(pid));
-  typeLine("echo exit=$?; stty -g >" + path("after"));
-  expectEndedRestored(0);
+  quitProbeAlone(pid);
 }
 
 // Too small for the forms, the terminal shows only its size and the size
