@@ -51,12 +51,21 @@ void waitForKey();
 // Puts everything written so far on the display now.
 void flush();
 
+// Whether a cell shows nothing: a blank glyph on a black background.
+bool isBlankCell(std::uint8_t character, std::uint8_t colour);
+// The last row (1-25) that shows anything; 0 when the screen is blank.
+int lastUsedRow();
+// The screen as a program leaves it: the normal cursor at the start of the
+// first row below everything shown, the rows scrolled up by one when the
+// last row is in use.
+void leaveScreen();
+
 int wherex();
 int wherey();
 int cursorShape();
 std::uint8_t currentAttribute();
 
-// Holds off the signals that end the program for as long as it lives, so a
+// Holds off the signals that end the program (Ctrl-C and the like) for as long as it lives, so a
 // file being written is never left half done; they are acted on at its end.
 class CriticalSection {
  public:

@@ -4,9 +4,9 @@
 // The result is that of reading the file one byte at a time: the first 'E'
 // (upper case) followed by a digit, 'M' and a digit wins, candidates may
 // overlap, and a code cut by the end of the file is a miss. The file is read
-// in large blocks instead; where the processor compares 16 bytes at once,
-// windows of 64 places that hold no code are skipped whole, and memchr finds
-// the candidate 'E' bytes of the rest. The last three bytes of a block are
+// in large blocks instead; where the processor compares 16 bytes at once
+// (SSE2), windows of 64 places that hold no code are skipped whole, and
+// memchr finds the candidate 'E' bytes of the rest. The last three bytes of a block are
 // carried into the next so that a code which straddles two blocks is still
 // found.
 #include "launcher/scan.h"
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <new>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -42,7 +42,7 @@ bool isCodeAt(const std::uint8_t* at) {
   return at[0] == 'E' && isDigit(at[1]) && at[2] == 'M' && isDigit(at[3]);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 #define VORLAN_SCAN_VECTORS 1
 
 // Past every whole window of 64 places from `at` below `starts` that holds

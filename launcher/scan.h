@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// How much of the file one read takes.
-constexpr std::size_t kScanBlockBytes = 64 * 1024;
+// How much of the file one read takes: a constant of the build, smaller
+// on DOS, where the block must fit the heap of one 64 KiB segment.
+constexpr std::size_t kScanBlockBytes = VORLAN_SCAN_BLOCK_BYTES;
 
 // Scans an open stream from its current place for the first level code E<digit>M<digit>.
 // 0 found (episode and level hold the two digit characters); -2 no code; -1 a read error.
