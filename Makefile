@@ -23,14 +23,15 @@ dos:
 	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake >/dev/null
 	@cmake --build $(DOS_BUILD) -j $(JOBS)
 
-# Every test, in a normal build and in a sanitizer build.
+# Every test, in a normal build and in a sanitizer build; both run the DOS
+# build in DOSBox too.
 test: test-normal test-asan
 
-test-normal: build
+test-normal: build dos
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
+test-asan: build-asan dos
 	@echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 

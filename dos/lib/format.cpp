@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dos/lib/decimal.h"
+#include "dos/lib/double_bits.h"
 
 namespace vrt {
 
@@ -225,10 +226,10 @@ void roundForConversion(double magnitude, const Spec& spec, DecimalDigits& decim
 void formatFloat(Sink& sink, const Spec& spec, double value) {
   const bool upper = isUpper(spec.conversion);
   Layout layout;
-  addSign(spec, __builtin_signbit(value) != 0, layout);
-  if (!__builtin_isfinite(value)) {
+  addSign(spec, IsNegative(value), layout);
+  if (!IsFinite(value)) {
     // Infinity and NaN are words, padded with blanks even under '0'.
-    const char* word = __builtin_isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+    const char* word = IsNan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
     char text[6];
     int length = 0;
     for (int i = 0; i < layout.prefixLength; ++i) text[length++] = layout.prefix[i];
@@ -239,7 +240,7 @@ void formatFloat(Sink& sink, const Spec& spec, double value) {
   DecimalDigits decimal;
   char style = 'f';
   int precision = 0;
-  roundForConversion(__builtin_fabs(value), spec, decimal, style, precision);
+  roundForConversion(IsNegative(value) ? -value : value, spec, decimal, style, precision);
   const bool point = precision > 0 || spec.alternate;
   const int exponent = decimal.count == 0 ? 0 : decimal.exponent;
   if (style == 'f') {
