@@ -145,7 +145,8 @@ std::uint8_t biosVideoMode() {
 
 // INT 10h AH=00h set the video mode: AL the mode (3: 80 x 25 colour text).
 void biosSetVideoMode(std::uint8_t mode) {
-  asm volatile("int $0x10" : : "a"(mode) : "memory");
+  const std::uint16_t ax = mode;  // AH=00h
+  asm volatile("int $0x10" : : "a"(ax) : "memory");
 }
 
 // INT 10h AH=02h place the cursor: BH page 0, DH row, DL column (from 0).
