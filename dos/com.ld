@@ -11,13 +11,16 @@
  *
  * The start-up refuses to run in less than a whole segment.
  */
-OUTPUT_FORMAT(binary)
+/* Linked as ELF (so --gc-sections can drop what no one calls); objcopy
+ * then writes the loaded sections from 0x100 on as the flat file. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 STACK_BYTES = 0x2000;
-/* The heap must at least hold the scan's block and the forms. */
-SMALLEST_HEAP = 0x4000;
+/* The heap must hold the launcher's scan block (given with --defsym) and,
+ * beside it, the names and the forms (4 KiB is twice what they take). */
+SMALLEST_HEAP = (DEFINED(SCAN_BLOCK_BYTES) ? SCAN_BLOCK_BYTES + 0x80 : 0) + 0x1000;
 
 SECTIONS
 {

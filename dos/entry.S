@@ -38,3 +38,6 @@ BreakHandler:
 CriticalErrorHandler:
     movb $3, %al
     iret
+
+    # The stack is not executable.
+    .section .note.GNU-stack, "", @progbits

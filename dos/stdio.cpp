@@ -31,20 +31,25 @@ struct VorlanStream {
   std::uint8_t flags;      // the bits above
   std::uint16_t length;    // bytes in the buffer: to read, or waiting to be written
   std::uint16_t position;  // the next byte to read from the buffer
-  unsigned char buffer[kBufferBytes];
+  unsigned char* buffer;   // the stream's own: kBufferBytes, one byte for standard input
+  std::uint16_t capacity;  // its size
 };
 
 namespace {
 
 constexpr int kStandardStreams = 3;
+// The buffers of the streams fopen opens (zeroed memory, not in the file),
+// and standard input's one byte: it reads no further than it gives.
+unsigned char buffers[FOPEN_MAX][kBufferBytes];
+unsigned char inputByte[1];
 VorlanStream streams[kStandardStreams + FOPEN_MAX] = {
-    {0, kReadable | kText | kUnbuffered, 0, 0, {}},
-    {1, kWritable | kText | kUnbuffered, 0, 0, {}},
-    {2, kWritable | kText | kUnbuffered, 0, 0, {}},
-    {-1, 0, 0, 0, {}},
-    {-1, 0, 0, 0, {}},
-    {-1, 0, 0, 0, {}},
-    {-1, 0, 0, 0, {}},
+    {0, kReadable | kText | kUnbuffered, 0, 0, inputByte, 1},
+    {1, kWritable | kText | kUnbuffered, 0, 0, nullptr, 0},
+    {2, kWritable | kText | kUnbuffered, 0, 0, nullptr, 0},
+    {-1, 0, 0, 0, buffers[0], kBufferBytes},
+    {-1, 0, 0, 0, buffers[1], kBufferBytes},
+    {-1, 0, 0, 0, buffers[2], kBufferBytes},
+    {-1, 0, 0, 0, buffers[3], kBufferBytes},
 };
 
 void setErrno(std::int32_t dosError) {
@@ -99,7 +104,7 @@ bool flushWrites(FILE* stream) {
 
 bool putByte(FILE* stream, unsigned char byte) {
   if ((stream->flags & kUnbuffered) != 0) return writeHandle(stream, &byte, 1);
-  if (stream->length == kBufferBytes && !flushWrites(stream)) return false;
+  if (stream->length == stream->capacity && !flushWrites(stream)) return false;
   stream->buffer[stream->length++] = byte;
   return true;
 }
@@ -129,7 +134,7 @@ std::uint16_t readHandle(FILE* stream, void* into, std::uint16_t count) {
 
 bool fillBuffer(FILE* stream) {
   stream->position = 0;
-  stream->length = readHandle(stream, stream->buffer, kBufferBytes);
+  stream->length = readHandle(stream, stream->buffer, stream->capacity);
   return stream->length > 0;
 }
 
@@ -167,7 +172,7 @@ std::size_t readBinary(FILE* stream, unsigned char* into, std::size_t wanted) {
       continue;
     }
     const std::size_t left = wanted - done;
-    if (left >= kBufferBytes) {
+    if (left >= stream->capacity) {
       const std::uint16_t ask = left > 0xFFF0 ? 0xFFF0 : static_cast<std::uint16_t>(left);
       const std::uint16_t got = readHandle(stream, into + done, ask);
       if (got == 0) break;
@@ -241,7 +246,10 @@ FILE* fopen(const char* name, const char* mode) {
     setErrno(handle);
     return nullptr;
   }
-  *stream = VorlanStream{static_cast<std::int16_t>(handle), flags, 0, 0, {}};
+  stream->handle = static_cast<std::int16_t>(handle);
+  stream->flags = flags;
+  stream->length = 0;
+  stream->position = 0;
   return stream;
 }
 

@@ -16,5 +16,9 @@ set(VORLAN_DOS_CODE_FLAGS
 set(CMAKE_CXX_FLAGS_INIT
   "${VORLAN_DOS_CODE_FLAGS} -nostdinc -nostdinc++ -isystem ${VORLAN_DOS_DIR}/include")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+find_program(VORLAN_DOS_OBJCOPY NAMES objcopy REQUIRED)
+# Linked as ELF, where unused sections can be dropped, then copied out as
+# the flat .COM image.
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "${VORLAN_DOS_LINKER} -m elf_i386 -T ${VORLAN_DOS_DIR}/com.ld --gc-sections -Map <TARGET>.map <OBJECTS> -o <TARGET> --start-group <LINK_LIBRARIES> --end-group")
+  "${VORLAN_DOS_LINKER} -m elf_i386 -T ${VORLAN_DOS_DIR}/com.ld --gc-sections --no-warn-rwx-segments -Map <TARGET>.map <LINK_FLAGS> <OBJECTS> -o <TARGET>.elf --start-group <LINK_LIBRARIES> --end-group"
+  "${VORLAN_DOS_OBJCOPY} -O binary <TARGET>.elf <TARGET>")

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "launcher/batch.h"
+#include "launcher/files.h"
 #include "launcher/message.h"
 #include "launcher/record.h"
 #include "launcher/vorlan.h"
@@ -50,7 +51,8 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 // the batch line, or -1 when the batch file could not be written whole.
 long WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
-  std::FILE* batch = std::fopen(kBatchFileName, "w");
+  FolderName found;
+  std::FILE* batch = std::fopen(NameInFolder(kBatchFileName, found), "w");
   long length = -1;
   if (batch != nullptr) length = WriteBatchLine(batch, wad);
   SaveConfiguration(SettingsOf(wad));

@@ -3,12 +3,16 @@
 // and by the host build on the memory console. The text page, the cursor,
 // both files and the exit code must be the same byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/memory.h"
+#include "launcher/vorlan.h"
 #include "tests/support/dosbox.h"
 #include "tests/support/host_flow.h"
 #include "tests/support/key_script.h"
@@ -277,6 +281,42 @@ TEST_F(DosRun, SetsColourTextModeWhenTheScreenIsInAnother) {
   EXPECT_EQ(fromOther->rowText(5), "Enter Wad File Name                SAMPLE.WAD");
   EXPECT_EQ(fromOther->page, fromText->page);
   EXPECT_EQ(fromOther->row, fromText->row);
+}
+
+// Runs the host build in the folder: both forms accepted as they come.
+int RunHostIn(const std::string& folder) {
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr || chdir(folder.c_str()) != 0) return -1;
+  con::MemoryConsole console;
+  for (std::int16_t key : KeyScript("{ENTER}{ENTER}")) console.pushKey(key);
+  con::installBackend(&console);
+  char program[] = "vorlan";
+  char wad[] = "SAMPLE.WAD";
+  char* argv[] = {program, wad, nullptr};
+  const int code = RunLauncher(2, argv);
+  con::installBackend(nullptr);
+  return chdir(here) == 0 ? code : -1;
+}
+
+// One game folder for both builds: what VORLAN.COM saved the host build
+// loads and saves again into the same file, and VORLAN.COM loads that.
+TEST_F(DosRun, SettingsSavedByEitherBuildLoadInTheOther) {
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{TAB}{TAB}{END}{BS}3{TAB}{TAB}{END}{BS}1{ENTER}")));
+  run({"VORLAN SAMPLE.WAD < KEYS.IN"});
+  const std::string saved("\x01\x00\x00\x00\x03\x00\x00\x00\x02\x00", 10);
+  ASSERT_EQ(box.file("PELVORN.CFG"), saved);
+
+  ASSERT_EQ(RunHostIn(box.folder()), 0);
+  EXPECT_FALSE(std::filesystem::exists(box.path("Pelvorn.CFG"))) << "a second settings file";
+  EXPECT_FALSE(std::filesystem::exists(box.path("LoadWad.bat"))) << "a second batch file";
+  EXPECT_EQ(box.file("PELVORN.CFG"), saved);
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM1 -SKILL 3 -WARP 2 4 -FILE SAMPLE.WAD    ");
+
+  box.putFile("PELVORN.CFG", std::string("\x02\x00\xff\xff\x05\x00\xff\xff\x04\x00", 10));
+  ASSERT_EQ(RunHostIn(box.folder()), 0);
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
+  run({"VORLAN SAMPLE.WAD < KEYS.IN"});
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "IPXsetup -NODES 4 -SKILL 5 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ");
 }
 
 }  // namespace
