@@ -135,6 +135,16 @@ void dosIdle() {
   asm volatile("int $0x2F" : "+a"(ax) : : "memory");
 }
 
+// INT 1Ah AH=00h read the clock: CX:DX ticks since midnight (AL set when
+// midnight passed since the last read).
+std::uint32_t biosTicks() {
+  std::uint16_t ax = 0x0000;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+  asm volatile("int $0x1A" : "+a"(ax), "=c"(cx), "=d"(dx) : : "memory");
+  return static_cast<std::uint32_t>(cx) << 16 | dx;
+}
+
 // INT 10h AH=0Fh: AL the video mode, AH the columns, BH the page.
 std::uint8_t biosVideoMode() {
   std::uint16_t ax = 0x0F00;

@@ -52,6 +52,9 @@ void dosRaiseBreak();
 // Tells DOSBox or a multitasker that the program is idle (INT 2Fh).
 void dosIdle();
 
+// The BIOS clock (INT 1Ah): ticks since midnight, 18.2 a second.
+std::uint32_t biosTicks();
+
 // Video (INT 10h): mode, cursor, teletype.
 std::uint8_t biosVideoMode();
 void biosSetVideoMode(std::uint8_t mode);

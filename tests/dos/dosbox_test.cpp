@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -176,6 +178,40 @@ TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {
   EXPECT_EQ(box.file("HELD.TXT"), "written whole") << "the file was finished first";
   EXPECT_EQ(errorlevel("OPEN.RC"), 130);
   EXPECT_FALSE(box.file("LOST.TXT")) << "the run went on after the break";
+}
+
+}  // namespace
+
+namespace {
+
+// The DOS user's page that make dos writes: CR LF line ends, at most 79
+// columns, ASCII only (shown as is by code page 437), and the linking
+// steps DOSBox users need.
+TEST(DosUsersPage, IsADosTextFileThatTellsHowToLink) {
+  std::ifstream in(DosBox::BuildFolder() + "/VORLAN.TXT", std::ios::binary);
+  ASSERT_TRUE(in) << "no VORLAN.TXT in " << DosBox::BuildFolder() << ": run make dos";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int line = 1;
+  int column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a CR without LF on line " << line;
+      continue;
+    }
+    if (byte == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "an LF without CR on line " << line;
+      ++line;
+      column = 0;
+      continue;
+    }
+    ASSERT_TRUE(byte >= 32 && byte < 127) << "byte " << int{byte} << " on line " << line;
+    ASSERT_LE(++column, 79) << "line " << line;
+  }
+  for (const char* needed : {"IPXNET STARTSERVER", "IPXNET CONNECT", "ipx=true", "serial1=nullmodem",
+                             "server:", "LOADWAD", "130"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
 }
 
 }  // namespace
