@@ -32,13 +32,18 @@ std::uint8_t clampedPlace(int place, int count) {
   return static_cast<std::uint8_t>(place > count ? count - 1 : place - 1);
 }
 
+// Mode 3 with 25 rows: mode 3 may also show 43 or 50 rows in a smaller font.
+bool inColourText80x25() {
+  return dos::biosVideoMode() == kColourText80x25 && dos::biosTextRows() == kRows;
+}
+
 }  // namespace
 
 DosConsole::~DosConsole() { close(); }
 
 bool DosConsole::open(const char*& reason) {
-  if (dos::biosVideoMode() != kColourText80x25) dos::biosSetVideoMode(kColourText80x25);
-  if (dos::biosVideoMode() != kColourText80x25) {
+  if (!inColourText80x25()) dos::biosSetVideoMode(kColourText80x25);
+  if (!inColourText80x25()) {
     reason = "an 80 x 25 colour text screen is needed";
     return false;
   }

@@ -159,6 +159,14 @@ void biosSetVideoMode(std::uint8_t mode) {
   asm volatile("int $0x10" : : "a"(ax) : "memory");
 }
 
+int biosTextRows() { return peekFar(0x0040, 0x0084) + 1; }
+
+// INT 10h AX=1112h load the ROM's 8 x 8 font: BL block 0; the BIOS sets
+// the rows that fit.
+void biosLoad8x8Font() {
+  asm volatile("int $0x10" : : "a"(0x1112), "b"(0) : "memory");
+}
+
 // INT 10h AH=02h place the cursor: BH page 0, DH row, DL column (from 0).
 void biosSetCursor(std::uint8_t row, std::uint8_t column) {
   const std::uint16_t place = static_cast<std::uint16_t>(row << 8 | column);

@@ -58,6 +58,11 @@ std::uint32_t biosTicks();
 // Video (INT 10h): mode, cursor, teletype.
 std::uint8_t biosVideoMode();
 void biosSetVideoMode(std::uint8_t mode);
+// The rows of the text screen, from the BIOS data area (0040:0084 holds
+// the last row's number).
+int biosTextRows();
+// Loads the 8 x 8 font into the current text mode: 50 rows on a VGA.
+void biosLoad8x8Font();
 void biosSetCursor(std::uint8_t row, std::uint8_t column);
 void biosSetCursorShape(std::uint8_t firstLine, std::uint8_t lastLine);
 // The cursor's place and shape: row << 8 | column, first << 8 | last line.

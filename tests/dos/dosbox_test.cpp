@@ -165,6 +165,21 @@ TEST_F(DosBoxTest, CommandTailSplitsIntoArgumentsAsDosProgramsDo) {
   }
 }
 
+// With most of the memory taken (DOSBox's LOADFIX holds 590 KiB below the
+// program), DOS gives VORLAN.COM less than a segment: it says so in one
+// line and does nothing else.
+TEST_F(DosBoxTest, RefusesToStartInLessThanAWholeSegment) {
+  box.putProgram("VORLAN");
+  box.putProgram("SCRDUMP");
+  run({"CLS", "LOADFIX -590 VORLAN", "SCRDUMP SCREEN.BIN"});
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  EXPECT_EQ(dump->rowText(0), "590 kb allocated.") << "LOADFIX took the memory";
+  EXPECT_EQ(dump->rowText(1), "Not enough memory: a full 64 KiB segment is needed.");
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+}
+
 // Ctrl-Break as DOS delivers it (INT 23h): held inside a CriticalSection
 // until its end, at once elsewhere; either way the run ends with 130.
 TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {

@@ -268,19 +268,28 @@ TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
   EXPECT_EQ(dump->lastLine, 7);
 }
 
-// Started from 40-column text, the program sets 80 x 25 colour text mode:
-// its screen is the same as from mode 3.
+// Started from 40-column text or from 80 x 50, the program sets 80 x 25
+// colour text mode: its screen is the same as from that mode.
 TEST_F(DosRun, SetsColourTextModeWhenTheScreenIsInAnother) {
   box.putProgram("SETMODE");
+  box.putProgram("VIDMODE");
   box.putFile("KEYS.IN", KeyBytes(KeyScript("{ESC}")));
-  run({"SETMODE 1", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE1.BIN", "SETMODE 3",
-       "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE3.BIN"});
-  const std::optional<ScreenDump> fromOther = box.screen("MODE1.BIN");
+  run({"SETMODE 3", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE3.BIN", "SETMODE 1",
+       "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE1.BIN", "VIDMODE MODE1.TXT", "SETMODE 3 50",
+       "VIDMODE BEFORE.TXT", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP ROWS50.BIN",
+       "VIDMODE ROWS50.TXT"});
+  EXPECT_EQ(box.file("BEFORE.TXT"), "3 50") << "SETMODE made 50 rows";
+  EXPECT_EQ(box.file("MODE1.TXT"), "3 25");
+  EXPECT_EQ(box.file("ROWS50.TXT"), "3 25");
   const std::optional<ScreenDump> fromText = box.screen("MODE3.BIN");
-  ASSERT_TRUE(fromOther && fromText) << box.log();
-  EXPECT_EQ(fromOther->rowText(5), "Enter Wad File Name                SAMPLE.WAD");
-  EXPECT_EQ(fromOther->page, fromText->page);
-  EXPECT_EQ(fromOther->row, fromText->row);
+  ASSERT_TRUE(fromText) << box.log();
+  EXPECT_EQ(fromText->rowText(5), "Enter Wad File Name                SAMPLE.WAD");
+  for (const char* dump : {"MODE1.BIN", "ROWS50.BIN"}) {
+    const std::optional<ScreenDump> fromOther = box.screen(dump);
+    ASSERT_TRUE(fromOther) << dump;
+    EXPECT_EQ(fromOther->page, fromText->page) << dump;
+    EXPECT_EQ(fromOther->row, fromText->row) << dump;
+  }
 }
 
 // Runs the host build in the folder: both forms accepted as they come.

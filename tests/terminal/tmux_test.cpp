@@ -234,12 +234,13 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   ASSERT_GE(waitForLine("suspended"), 0);
   EXPECT_EQ(FileText(path("suspended")), FileText(path("before")));
   clearScreen();
-  typeLine("fg");
+  // The shell's next commands stand on the same line: typed after "q" they
+  // could reach the probe in the same read as the "q" and be lost.
+  typeLine("fg; echo exit=$?; stty -g >" + path("after"));
   ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << "the screen was not redrawn";
   EXPECT_EQ(CellText(screen(), 0, 0, 15), "Terminal probe:");
   ASSERT_TRUE(keyShows("Up", 1, -72)) << "keys are not read as before";
   sendKeys("q");
-  typeLine("echo exit=$?; stty -g >" + path("after"));
   expectEndedRestored(0);
 }
 
