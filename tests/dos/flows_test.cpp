@@ -50,6 +50,9 @@ const Flow kFlows[] = {
      0, "IPXsetup -NODES 4 -SKILL 4 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD ADDON.WAD   ", "Enter -1 For Death Match     :     -1"},
     {"EscOnTheFirstForm", {"SAMPLE.WAD"}, "{ESC}", WithSample(),
      1, nullptr, "Enter Wad Additon 3"},
+    // The keys run out at the second form: the end of the input is Esc.
+    {"InputEndsAtTheSecondForm", {"SAMPLE.WAD"}, "{ENTER}{TAB}7", WithSample(),
+     1, nullptr, "Current Level                :     74"},
     {"EscOnTheSecondForm", {}, "SAMPLE.WAD{ENTER}{ESC}", WithSample(),
      1, nullptr, "Enter N.0 Players For IPX    :     2"},
     {"UnopenableWadThenACorrectedName",
