@@ -2,9 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
+DOS_BUILD := build-dos
 CMAKE_FLAGS ?=
 
-.PHONY: all build build-asan test test-normal test-asan run install clean
+.PHONY: all build build-asan dos test test-normal test-asan run install clean
 
 all: build
 
@@ -16,14 +17,21 @@ build-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Every test, in a normal build and in a sanitizer build.
+# VORLAN.COM for MS-DOS and its tools, built by clang for real mode with the
+# runtime of dos/ (see dos/toolchain.cmake).
+dos:
+	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake >/dev/null
+	@cmake --build $(DOS_BUILD) -j $(JOBS)
+
+# Every test, in a normal build and in a sanitizer build; both run the DOS
+# build in DOSBox too.
 test: test-normal test-asan
 
-test-normal: build
+test-normal: build dos
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
+test-asan: build-asan dos
 	@echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -72,7 +80,7 @@ install: build-launcher
 	install -m 644 launcher/vorlan.1 $(DESTDIR)$(PREFIX)/share/man/man1/vorlan.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-bench build-valgrind
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DOS_BUILD) build-fuzz build-bench build-valgrind
 
 # Proof beyond the tests: fuzzing (clang's libFuzzer with ASan + UBSan) and the
 # benchmarks against peers. `make fuzz` runs every fuzz target for

@@ -12,10 +12,13 @@
 #      `dialog --form`: time to the form on screen, bytes sent to the
 #      terminal (first draw, per typed character, per move to the next
 #      field), processor time while idle for 10 s, and peak memory.
+#   5. The DOS build (bench/dos_bench.sh): VORLAN.COM's size, the heap free
+#      at its first form, and in DOSBox the scan of an 8 MiB WAD beside
+#      COPY to NUL.
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_WORK
 # (generated files, default $TMPDIR/vorlan-bench), BENCH_ROUNDS, BENCH_ONLY
-# (scan or tui to run one half).
+# (scan, tui or dos to run one part).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -257,5 +260,11 @@ tui_benchmarks() {
   row "peak resident memory (KiB)" "$(m "${v_rss[@]}")" "$(m "${d_rss[@]}")"
 }
 
-[ "$only" = tui ] || scan_benchmarks
-[ "$only" = scan ] || tui_benchmarks
+source "$root/bench/dos_bench.sh"
+
+case "$only" in
+  scan) scan_benchmarks ;;
+  tui) tui_benchmarks ;;
+  dos) dos_benchmarks ;;
+  *) scan_benchmarks; tui_benchmarks; dos_benchmarks ;;
+esac

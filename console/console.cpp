@@ -43,9 +43,9 @@ void fillCells(int column, int row, int count, std::uint8_t attribute) {
 
 // Moves the rows up by one and blanks the last, as a console does when
 // output runs past its bottom row.
-void scrollUp() {
+void scrollUp(std::uint8_t attribute) {
   std::memmove(TextBuffer, TextBuffer + kColumns * 2, kBufferBytes - kColumns * 2);
-  fillCells(1, kRows, kColumns, state.attribute);
+  fillCells(1, kRows, kColumns, attribute);
 }
 
 void newLine() {
@@ -53,7 +53,7 @@ void newLine() {
   if (state.row < kRows) {
     ++state.row;
   } else {
-    scrollUp();
+    scrollUp(state.attribute);
   }
 }
 
@@ -203,5 +203,31 @@ int wherex() { return state.column; }
 int wherey() { return state.row; }
 int cursorShape() { return state.shape; }
 std::uint8_t currentAttribute() { return state.attribute; }
+
+bool isBlankCell(std::uint8_t character, std::uint8_t colour) {
+  const bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;
+  return blankGlyph && (colour & 0x70) == 0;
+}
+
+int lastUsedRow() {
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::uint8_t* cell = cellAt(column, row);
+      if (!isBlankCell(cell[0], cell[1])) return row;
+    }
+  }
+  return 0;
+}
+
+void leaveScreen() {
+  int row = lastUsedRow() + 1;
+  if (row > kRows) {
+    scrollUp(kStartAttribute);
+    row = kRows;
+  }
+  state.column = 1;
+  state.row = row;
+  state.shape = kNormalCursor;
+}
 
 }  // namespace con

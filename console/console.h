@@ -51,6 +51,15 @@ void waitForKey();
 // Puts everything written so far on the display now.
 void flush();
 
+// Whether a cell shows nothing: a blank glyph on a black background.
+bool isBlankCell(std::uint8_t character, std::uint8_t colour);
+// The last row (1-25) that shows anything; 0 when the screen is blank.
+int lastUsedRow();
+// The screen as a program leaves it: the normal cursor at the start of the
+// first row below everything shown, the rows scrolled up by one when the
+// last row is in use.
+void leaveScreen();
+
 int wherex();
 int wherey();
 int cursorShape();

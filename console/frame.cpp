@@ -18,10 +18,7 @@ int DecscusrFor(int shape) { return shape == kSolidCursor ? 1 : 3; }
 
 bool IsBlank(std::uint16_t cell) {
   if (cell == 0xFFFF) return true;
-  auto character = static_cast<std::uint8_t>(cell >> 8);
-  auto colour = static_cast<std::uint8_t>(cell & 0xFF);
-  bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;
-  return blankGlyph && (colour & 0x70) == 0;
+  return isBlankCell(static_cast<std::uint8_t>(cell >> 8), static_cast<std::uint8_t>(cell & 0xFF));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ processes=${3:-1}
 shift $(($# < 3 ? $# : 3))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(field_keys_fuzz update_fuzz scan_fuzz launcher_run_fuzz keydecoder_fuzz
-  wad_directory_fuzz)
+  wad_directory_fuzz dos_format_fuzz)
 
 source_dir=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd) || exit 2

@@ -1,10 +1,14 @@
 #include "launcher/files.h"
 
-#include "console/host_names.h"
-
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+
+#include "console/host_names.h"
 
 namespace {
 
@@ -48,4 +52,24 @@ std::FILE* CreateRegularFile(const char* name, const char* mode) {
     return nullptr;
   }
   return StreamOver(descriptor, mode);
+}
+
+const char* NameInFolder(const char* name, FolderName& found) {
+  DIR* folder = opendir(".");
+  if (folder == nullptr) return name;
+  bool matched = false;
+  for (const dirent* entry = readdir(folder); entry != nullptr; entry = readdir(folder)) {
+    if (std::strcmp(entry->d_name, name) == 0) {
+      matched = false;
+      break;
+    }
+    if (std::strlen(entry->d_name) >= sizeof found.text) continue;
+    // Of several matches the first in byte order, so every run takes the same.
+    if (strcasecmp(entry->d_name, name) == 0 && (!matched || std::strcmp(entry->d_name, found.text) < 0)) {
+      std::strcpy(found.text, entry->d_name);
+      matched = true;
+    }
+  }
+  closedir(folder);
+  return matched ? found.text : name;
 }

@@ -14,3 +14,14 @@ std::FILE* OpenRegularFile(const char* name, const char* mode);
 // Opens a regular file for writing ("w" or "wb"), emptied, or creates it
 // when it does not exist; null when it cannot.
 std::FILE* CreateRegularFile(const char* name, const char* mode);
+
+// Room for a name read from the folder.
+struct FolderName {
+  char text[256];
+};
+
+// The name to open for `name` in the current folder. A folder shared with
+// DOS holds the names DOS created, in upper case ("PELVORN.CFG"): when no
+// entry has the name exactly but one differs from it only in letter case,
+// that entry's name (in `found`); else the name itself.
+const char* NameInFolder(const char* name, FolderName& found);

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// How much of the file one read takes.
-constexpr std::size_t kScanBlockBytes = 64 * 1024;
+// How much of the file one read takes: a constant of the build, smaller
+// on DOS, where the block must fit the heap of one 64 KiB segment.
+constexpr std::size_t kScanBlockBytes = VORLAN_SCAN_BLOCK_BYTES;
 
 // The results of the scan, and of SearchLevel, which passes them on.
 constexpr std::int16_t kScanFound = 0;        // a level code was found

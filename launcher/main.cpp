@@ -1,20 +1,16 @@
-// The program's entry: the launcher's run on the real terminal.
+// The program's entry: the launcher's run on this machine's console.
 #include <cstdio>
-#include <string>
 
-#include "console/backend.h"
-#include "console/terminal.h"
+#include "console/platform.h"
 #include "launcher/run.h"
 
 int main(int argc, char* argv[]) {
-  con::TerminalConsole terminal;
-  std::string error;
-  if (!terminal.open(error)) {
-    std::fprintf(stderr, "vorlan: %s\n", error.c_str());
+  const char* reason = nullptr;
+  if (!con::OpenHomeConsole(reason)) {
+    std::fprintf(stderr, "vorlan: %s\n", reason);
     return 3;
   }
-  con::installBackend(&terminal);
   const int code = RunLauncher(argc, argv);
-  terminal.close();
+  con::CloseHomeConsole();
   return code;
 }

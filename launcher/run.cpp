@@ -58,7 +58,8 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 // the batch line, or -1 when the batch file could not be written whole.
 long WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
-  std::FILE* batch = CreateRegularFile(kBatchFileName, "w");
+  FolderName found;
+  std::FILE* batch = CreateRegularFile(NameInFolder(kBatchFileName, found), "w");
   long length = -1;
   if (batch != nullptr) length = WriteBatchLine(batch, wad);
   SaveConfiguration(SettingsOf(wad));

@@ -48,7 +48,8 @@ ConfigSave DecodeConfig(const std::uint8_t (&bytes)[kConfigBytes]) {
 }
 
 std::int16_t LoadConfiguration(ConfigSave& config) {
-  std::FILE* file = OpenRegularFile(PConfigName, "rb");
+  FolderName found;
+  std::FILE* file = OpenRegularFile(NameInFolder(PConfigName, found), "rb");
   if (file == nullptr) {
     showMessage("Couldn't Load Config File !");
     return -1;
@@ -64,7 +65,8 @@ std::int16_t LoadConfiguration(ConfigSave& config) {
 }
 
 std::int16_t SaveConfiguration(ConfigSave config) {
-  std::FILE* file = CreateRegularFile(PConfigName, "wb");
+  FolderName found;
+  std::FILE* file = CreateRegularFile(NameInFolder(PConfigName, found), "wb");
   if (file == nullptr) {
     showMessage("Couldn't Save Config File !");
     return -1;

@@ -244,4 +244,42 @@ TEST(ConsoleWithoutBackend, OutputStaysInTheBufferAndNoKeyWaits) {
   con::flush();
 }
 
+// Where a program leaves the cursor at its end: the normal shape at the
+// start of the first row below everything shown.
+TEST_F(Console, LeavingPutsTheNormalCursorBelowWhatIsShown) {
+  struct Row {
+    const char* name;
+    int column;      // where something is written, 1-based
+    int row;
+    std::uint8_t character;
+    std::uint8_t colour;
+    int lastUsed;    // lastUsedRow() then
+    int cursorRow;   // where leaveScreen puts the cursor
+  };
+  const Row rows[] = {
+      {"BlankScreen", 0, 0, ' ', 0x07, 0, 1},
+      {"TextOnRow21", 10, 21, 'C', 0x4F, 21, 22},
+      {"BlankOnAColouredBackground", 80, 24, ' ', 0x10, 24, 25},
+      {"BlankGlyphsOnBlack", 5, 23, 0xFF, 0x0F, 0, 1},
+      {"LastRowScrollsUp", 1, 25, 'X', 0x07, 25, 25},
+  };
+  for (const Row& row : rows) {
+    con::installBackend(&console);
+    con::_setcursortype(con::kSolidCursor);
+    if (row.row > 0) {
+      con::TextBuffer[(row.row - 1) * 160 + (row.column - 1) * 2] = row.character;
+      con::TextBuffer[(row.row - 1) * 160 + (row.column - 1) * 2 + 1] = row.colour;
+    }
+    EXPECT_EQ(con::lastUsedRow(), row.lastUsed) << row.name;
+    con::leaveScreen();
+    EXPECT_EQ(con::wherex(), 1) << row.name;
+    EXPECT_EQ(con::wherey(), row.cursorRow) << row.name;
+    EXPECT_EQ(con::cursorShape(), con::kNormalCursor) << row.name;
+  }
+  // The scrolled screen moved the last row up one and blanked the last.
+  EXPECT_EQ(con::MemoryConsole::charAt(0, 23), 'X');
+  EXPECT_EQ(con::MemoryConsole::charAt(0, 24), ' ');
+  EXPECT_EQ(con::MemoryConsole::colourAt(0, 24), 0x07);
+}
+
 }  // namespace

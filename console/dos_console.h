@@ -1,0 +1,47 @@
+// The DOS backend: the text buffer copied into the colour text page at
+// B800:0000, the cursor placed and shaped through the video BIOS, keys read
+// through DOS (from the keyboard, or from a file when standard input is
+// redirected). Ctrl-C and Ctrl-Break end the run with exit code 130,
+// except inside a CriticalSection, at whose end they take effect.
+#pragma once
+
+#include <cstdint>
+
+#include "console/backend.h"
+
+namespace con {
+
+class DosConsole : public Backend {
+ public:
+  DosConsole() = default;
+  ~DosConsole() override;
+  DosConsole(const DosConsole&) = delete;
+  DosConsole& operator=(const DosConsole&) = delete;
+
+  // Takes over the screen, in 80 x 25 colour text mode (set when the screen
+  // is in another); false with a one-line reason when it cannot be had.
+  bool open(const char*& reason);
+  // Shows the last picture with the normal cursor below it.
+  void close();
+
+  void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
+  std::int16_t pollKey() override;
+  void waitKey() override;
+
+ private:
+  // The next key of a redirected standard input; Esc once it has ended.
+  std::int16_t keyFromFile();
+  // The next key from the keyboard, 0 when none waits.
+  std::int16_t keyFromKeyboard();
+
+  bool open_ = false;
+  bool inputIsFile_ = false;  // standard input is redirected from a file
+  bool inputEnded_ = false;   // that file has no more bytes
+  std::int16_t ahead_ = 0;    // a key a wait read from the file, not yet taken
+  int shapeShown_ = -1;       // the cursor shape last set; -1 before the first
+};
+
+// Ends the run as Ctrl-C does: the screen left as at any end, exit code 130.
+[[noreturn]] void EndRunOnBreak();
+
+}  // namespace con

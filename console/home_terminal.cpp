@@ -1,0 +1,28 @@
+// On Unix the home console is the terminal the program runs in.
+#include <string>
+
+#include "console/backend.h"
+#include "console/platform.h"
+#include "console/terminal.h"
+
+namespace con {
+
+namespace {
+
+TerminalConsole terminal;
+std::string openError;  // why the terminal could not be opened
+
+}  // namespace
+
+bool OpenHomeConsole(const char*& reason) {
+  if (!terminal.open(openError)) {
+    reason = openError.c_str();
+    return false;
+  }
+  installBackend(&terminal);
+  return true;
+}
+
+void CloseHomeConsole() { terminal.close(); }
+
+}  // namespace con

@@ -1,0 +1,15 @@
+// The console of the machine the program runs on: the terminal on Unix, the
+// PC's screen and keyboard on DOS. The launcher's entry opens it, runs and
+// closes it, the same on both.
+#pragma once
+
+namespace con {
+
+// Opens this machine's console and makes it the console's backend. False,
+// with a one-line reason and nothing drawn, when it cannot be had.
+bool OpenHomeConsole(const char*& reason);
+// Shows what was written last and leaves the screen to the shell, with its
+// last picture on it.
+void CloseHomeConsole();
+
+}  // namespace con

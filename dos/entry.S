@@ -1,0 +1,43 @@
+# Where DOS enters the program: the start of the .COM, and the two
+# handlers DOS calls (Ctrl-Break and critical errors). Everything else of
+# the start-up is in start.cpp.
+    .code16
+
+    .section .startup, "ax"
+    .globl _start
+_start:
+    cld
+    # A full 64 KiB segment or nothing: the word at PSP offset 2 is the
+    # first paragraph beyond the memory DOS gave the program.
+    movw %cs:2, %ax
+    movw %cs, %bx
+    subw %bx, %ax
+    cmpw $0x1000, %ax
+    jae 1f
+    calll RefuseToStart         # on DOS's own stack; does not return
+1:  movl $__stack_top, %esp     # the stack: the top of the segment, down
+    fninit
+    calll StartProgram          # does not return
+
+    .text
+    # INT 23h: DOS saw Ctrl-C or Ctrl-Break. Only noted here; the console
+    # acts on it where that is safe. IRET lets DOS carry on.
+    .globl BreakHandler
+BreakHandler:
+    pushw %ds
+    pushw %cs
+    popw %ds
+    movb $1, BreakPending
+    popw %ds
+    iret
+
+    # INT 24h: a disk error (write-protected, not ready, full). AL=3 tells
+    # DOS to fail the call, so the program sees the error itself instead
+    # of "Abort, Retry, Fail?" over its screen.
+    .globl CriticalErrorHandler
+CriticalErrorHandler:
+    movb $3, %al
+    iret
+
+    # The stack is not executable.
+    .section .note.GNU-stack, "", @progbits

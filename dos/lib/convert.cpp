@@ -1,0 +1,280 @@
+#include "dos/lib/convert.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include "dos/lib/big_number.h"
+
+namespace vrt {
+
+namespace {
+
+// Decimal digits kept exactly; the rest only tell whether they are all 0.
+// A double that lies halfway between two others has at most 767
+// significant digits, so a longer text rounds the same as its first 780
+// digits with a mark for what follows.
+constexpr int kKeptDecimalDigits = 780;
+// Hexadecimal digits kept: more than a double's 53 bits and a rounding bit.
+constexpr int kKeptHexDigits = 16;
+// Words for 5^1110 or 10^780, shifted to one another's length.
+constexpr int kWords = 88;
+// Exponents beyond this are far outside any double.
+constexpr long kExponentLimit = 100000;
+
+constexpr int kMantissaBits = 53;
+constexpr int kLowestNormalExponent = -1022;
+constexpr int kHighestExponent = 1023;
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Whether the text starts with the word, in any case.
+bool startsWith(const char* text, const char* word) {
+  for (; *word != '\0'; ++text, ++word) {
+    if (lower(*text) != *word) return false;
+  }
+  return true;
+}
+
+long clamped(long value) {
+  if (value > kExponentLimit) return kExponentLimit;
+  if (value < -kExponentLimit) return -kExponentLimit;
+  return value;
+}
+
+double fromBits(std::uint64_t bits) {
+  double value = 0;
+  __builtin_memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double infinity() { return fromBits(std::uint64_t{0x7FF} << 52); }
+
+// The exact value num / den * 2^binaryExponent (plus a little more when
+// `sticky`: digits were dropped that are not all 0), rounded to the
+// nearest double, ties to even. Sets ERANGE on overflow and on an inexact
+// result below the normal range (tininess judged after rounding).
+double roundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool sticky) {
+  // Bring num / den into [1, 2).
+  int shift = num.bitLength() - den.bitLength();
+  if (shift > 0) den.shiftLeft(shift);
+  if (shift < 0) num.shiftLeft(-shift);
+  if (num.compare(den) < 0) {
+    num.shiftLeft(1);
+    --shift;
+  }
+  const long exponent = binaryExponent + shift;  // of the leading bit
+  if (exponent > kHighestExponent) {
+    errno = ERANGE;
+    return infinity();
+  }
+  const long bits = exponent >= kLowestNormalExponent ? kMantissaBits : exponent + 1075;
+  if (bits < 0) {
+    errno = ERANGE;
+    return 0.0;
+  }
+  std::uint64_t mantissa = 0;
+  for (long i = 0; i < bits; ++i) {
+    mantissa <<= 1;
+    if (num.compare(den) >= 0) {
+      num.subtract(den);
+      mantissa |= 1;
+    }
+    num.shiftLeft(1);
+  }
+  // num is now twice the remainder: compare it with den for half a unit.
+  const int side = num.compare(den);
+  const bool up = side > 0 || (side == 0 && (sticky || (mantissa & 1) != 0));
+  const bool inexact = sticky || !num.isZero();
+  if (up) ++mantissa;
+  bool tiny = exponent < kLowestNormalExponent;
+  if (tiny && up && exponent == kLowestNormalExponent - 1 &&
+      mantissa == std::uint64_t{1} << (kMantissaBits - 1)) {
+    // Rounded into the normal range. It is tiny only if rounding to a
+    // full 53 bits would not get there too: that needs the remainder at
+    // three quarters of this unit or more.
+    num.shiftLeft(1);
+    den.multiplyAdd(3, 0);
+    tiny = num.compare(den) < 0;
+  }
+  std::uint64_t result = mantissa;
+  if (exponent >= kLowestNormalExponent) {
+    // The leading bit in the mantissa adds the exponent's last step.
+    result += static_cast<std::uint64_t>(exponent + 1022) << 52;
+  }
+  if (result >= std::uint64_t{0x7FF} << 52) {
+    errno = ERANGE;
+    return infinity();
+  }
+  if (tiny && inexact) errno = ERANGE;
+  return fromBits(result);
+}
+
+// Hexadecimal digits after "0x": gives the place after the number, or null
+// when no digit follows.
+const char* parseHex(const char* p, double& value) {
+  std::uint32_t numWords[kWords];
+  std::uint32_t denWords[kWords];
+  BigNumber num(numWords, kWords);
+  BigNumber den(denWords, kWords);
+  int kept = 0;
+  long binaryExponent = 0;
+  bool sticky = false;
+  bool anyDigit = false;
+  bool afterPoint = false;
+  for (;; ++p) {
+    if (*p == '.' && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    const int digit = hexValue(*p);
+    if (digit < 0) break;
+    anyDigit = true;
+    if (num.isZero() && digit == 0) {
+      if (afterPoint) binaryExponent = clamped(binaryExponent - 4);
+    } else if (kept < kKeptHexDigits) {
+      num.multiplyAdd(16, static_cast<std::uint32_t>(digit));
+      ++kept;
+      if (afterPoint) binaryExponent -= 4;
+    } else {
+      sticky = sticky || digit != 0;
+      if (!afterPoint) binaryExponent = clamped(binaryExponent + 4);
+    }
+  }
+  if (!anyDigit) return nullptr;
+  if ((*p == 'p' || *p == 'P')) {
+    const char* q = p + 1;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    if (isDigit(*q)) {
+      long power = 0;
+      for (; isDigit(*q); ++q) power = clamped(power * 10 + (*q - '0'));
+      binaryExponent = clamped(binaryExponent + (negative ? -power : power));
+      p = q;
+    }
+  }
+  if (num.isZero()) {
+    value = 0.0;
+    return p;
+  }
+  den.setSmall(1);
+  value = roundToDouble(num, den, binaryExponent, sticky);
+  return p;
+}
+
+// Decimal digits, a point and an exponent: gives the place after the
+// number, or null when it has no digit.
+const char* parseDecimal(const char* p, double& value) {
+  std::uint32_t numWords[kWords];
+  std::uint32_t denWords[kWords];
+  BigNumber num(numWords, kWords);
+  BigNumber den(denWords, kWords);
+  int kept = 0;
+  long scale = 0;  // the value is num * 10^scale
+  bool sticky = false;
+  bool anyDigit = false;
+  bool afterPoint = false;
+  for (;; ++p) {
+    if (*p == '.' && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    if (!isDigit(*p)) break;
+    const int digit = *p - '0';
+    anyDigit = true;
+    if (num.isZero() && digit == 0) {
+      if (afterPoint) scale = clamped(scale - 1);
+    } else if (kept < kKeptDecimalDigits) {
+      num.multiplyAdd(10, static_cast<std::uint32_t>(digit));
+      ++kept;
+      if (afterPoint) --scale;
+    } else {
+      sticky = sticky || digit != 0;
+      if (!afterPoint) scale = clamped(scale + 1);
+    }
+  }
+  if (!anyDigit) return nullptr;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    if (isDigit(*q)) {
+      long power = 0;
+      for (; isDigit(*q); ++q) power = clamped(power * 10 + (*q - '0'));
+      scale = clamped(scale + (negative ? -power : power));
+      p = q;
+    }
+  }
+  if (num.isZero()) {
+    value = 0.0;
+    return p;
+  }
+  // The power of ten of the leading digit decides the far cases at once.
+  const long leading = scale + kept - 1;
+  if (leading > 310) {
+    errno = ERANGE;
+    value = infinity();
+    return p;
+  }
+  if (leading < -330) {
+    errno = ERANGE;
+    value = 0.0;
+    return p;
+  }
+  // num * 10^scale = num * 5^scale * 2^scale.
+  den.setSmall(1);
+  if (scale > 0) num.multiplyByPowerOf5(static_cast<int>(scale));
+  if (scale < 0) den.multiplyByPowerOf5(static_cast<int>(-scale));
+  value = roundToDouble(num, den, scale, sticky);
+  return p;
+}
+
+}  // namespace
+
+double strtod(const char* text, char** end) {
+  const char* p = text;
+  while (isSpace(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+
+  double value = 0.0;
+  const char* after = nullptr;
+  if (startsWith(p, "inf")) {
+    after = p + (startsWith(p, "infinity") ? 8 : 3);
+    value = infinity();
+  } else if (startsWith(p, "nan")) {
+    after = p + 3;
+    // An optional "(letters, digits and _)"; what it holds is not used.
+    const char* q = after;
+    if (*q == '(') {
+      for (++q; isDigit(*q) || (lower(*q) >= 'a' && lower(*q) <= 'z') || *q == '_'; ++q) {
+      }
+      if (*q == ')') after = q + 1;
+    }
+    value = fromBits(std::uint64_t{0xFFF} << 51);
+  } else if (p[0] == '0' && lower(p[1]) == 'x') {
+    after = parseHex(p + 2, value);
+    // "0x" without a digit after it is the number 0.
+    if (after == nullptr) after = p + 1;
+  } else {
+    after = parseDecimal(p, value);
+  }
+  if (after == nullptr) {
+    if (end != nullptr) *end = const_cast<char*>(text);
+    return 0.0;
+  }
+  if (end != nullptr) *end = const_cast<char*>(after);
+  return negative ? -value : value;
+}
+
+}  // namespace vrt

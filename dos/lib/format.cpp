@@ -1,0 +1,376 @@
+#include "dos/lib/format.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "dos/lib/decimal.h"
+#include "dos/lib/double_bits.h"
+
+namespace vrt {
+
+namespace {
+
+// One conversion specification.
+struct Spec {
+  bool left = false;       // '-': pad on the right
+  bool plus = false;       // '+': a sign always
+  bool space = false;      // ' ': a blank where the sign of a positive value goes
+  bool alternate = false;  // '#'
+  bool zero = false;       // '0': pad with zeros after the sign
+  int width = 0;
+  int precision = -1;      // -1: none given
+  char length = 0;         // 'H' (hh), 'h', 'l' or 0
+  char conversion = 0;
+};
+
+void put(Sink& sink, char character) {
+  sink.put(sink, character);
+  ++sink.count;
+}
+
+void putText(Sink& sink, const char* text, int length) {
+  for (int i = 0; i < length; ++i) put(sink, text[i]);
+}
+
+void putRepeated(Sink& sink, char character, int count) {
+  for (int i = 0; i < count; ++i) put(sink, character);
+}
+
+bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+bool isUpper(char character) { return character >= 'A' && character <= 'Z'; }
+
+int textLength(const char* text, int most) {
+  int length = 0;
+  while ((most < 0 || length < most) && text[length] != '\0') ++length;
+  return length;
+}
+
+// Reads "[flags][width][.precision][length]conversion" after a '%'; gives
+// the place after it.
+const char* parseSpec(const char* p, Spec& spec, va_list* args) {
+  for (;; ++p) {
+    if (*p == '-') {
+      spec.left = true;
+    } else if (*p == '+') {
+      spec.plus = true;
+    } else if (*p == ' ') {
+      spec.space = true;
+    } else if (*p == '#') {
+      spec.alternate = true;
+    } else if (*p == '0') {
+      spec.zero = true;
+    } else {
+      break;
+    }
+  }
+  if (*p == '*') {
+    spec.width = va_arg(*args, int);
+    if (spec.width < 0) {
+      spec.left = true;
+      spec.width = spec.width == INT_MIN ? INT_MAX : -spec.width;
+    }
+    ++p;
+  }
+  for (; isDigit(*p); ++p) {
+    if (spec.width < INT_MAX / 10) spec.width = spec.width * 10 + (*p - '0');
+  }
+  if (*p == '.') {
+    ++p;
+    spec.precision = 0;
+    if (*p == '*') {
+      spec.precision = va_arg(*args, int);
+      if (spec.precision < 0) spec.precision = -1;
+      ++p;
+    }
+    for (; isDigit(*p); ++p) {
+      if (spec.precision < INT_MAX / 10) spec.precision = spec.precision * 10 + (*p - '0');
+    }
+  }
+  if (*p == 'h' && p[1] == 'h') {
+    spec.length = 'H';
+    p += 2;
+  } else if (*p == 'h' || *p == 'l') {
+    spec.length = *p++;
+  }
+  spec.conversion = *p;
+  return *p != '\0' ? p + 1 : p;
+}
+
+// Blanks before, then the prefix (sign, "0x"), zeros, the body, blanks after.
+struct Layout {
+  char prefix[3] = {};
+  int prefixLength = 0;
+  int zeros = 0;
+  int bodyLength = 0;
+};
+
+int leadingBlanks(const Spec& spec, Layout& layout) {
+  int used = layout.prefixLength + layout.zeros + layout.bodyLength;
+  if (spec.zero && !spec.left && used < spec.width) {
+    layout.zeros += spec.width - used;
+    used = spec.width;
+  }
+  return spec.width > used ? spec.width - used : 0;
+}
+
+void addSign(const Spec& spec, bool negative, Layout& layout) {
+  if (negative) {
+    layout.prefix[layout.prefixLength++] = '-';
+  } else if (spec.plus) {
+    layout.prefix[layout.prefixLength++] = '+';
+  } else if (spec.space) {
+    layout.prefix[layout.prefixLength++] = ' ';
+  }
+}
+
+void formatInteger(Sink& sink, Spec spec, unsigned long magnitude, bool negative) {
+  const char conversion = spec.conversion;
+  const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+  const char* symbols = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  const bool nonZero = magnitude != 0;
+  char digits[24];
+  int count = 0;
+  for (; magnitude != 0; magnitude /= base) digits[count++] = symbols[magnitude % base];
+
+  Layout layout;
+  if (conversion == 'd' || conversion == 'i') addSign(spec, negative, layout);
+  if (spec.alternate && base == 16 && nonZero) {
+    layout.prefix[layout.prefixLength++] = '0';
+    layout.prefix[layout.prefixLength++] = conversion;
+  }
+  const int precision = spec.precision < 0 ? 1 : spec.precision;
+  if (precision > count) layout.zeros = precision - count;
+  // '#' with 'o': the first digit shown is a 0.
+  if (spec.alternate && base == 8 && layout.zeros == 0 && (count == 0 || digits[count - 1] != '0')) {
+    layout.zeros = 1;
+  }
+  layout.bodyLength = count;
+  if (spec.precision >= 0) spec.zero = false;
+  const int blanks = leadingBlanks(spec, layout);
+  if (!spec.left) putRepeated(sink, ' ', blanks);
+  putText(sink, layout.prefix, layout.prefixLength);
+  putRepeated(sink, '0', layout.zeros);
+  while (count > 0) put(sink, digits[--count]);
+  if (spec.left) putRepeated(sink, ' ', blanks);
+}
+
+void formatSigned(Sink& sink, const Spec& spec, long value) {
+  const bool negative = value < 0;
+  // The magnitude in unsigned arithmetic, so the most negative value works.
+  const unsigned long magnitude =
+      negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  formatInteger(sink, spec, magnitude, negative);
+}
+
+void formatBody(Sink& sink, const Spec& spec, const char* body, int length) {
+  const int blanks = spec.width > length ? spec.width - length : 0;
+  if (!spec.left) putRepeated(sink, ' ', blanks);
+  putText(sink, body, length);
+  if (spec.left) putRepeated(sink, ' ', blanks);
+}
+
+// The digit of 10^position of the rounded value.
+char digitAt(const DecimalDigits& decimal, int position) {
+  const int index = decimal.exponent - position;
+  return index >= 0 && index < decimal.count ? decimal.digits[index] : '0';
+}
+
+// The lowest place (a power of ten) that holds a digit other than 0.
+int lowestDigitPlace(const DecimalDigits& decimal) {
+  int last = decimal.count - 1;
+  while (last > 0 && decimal.digits[last] == '0') --last;
+  return decimal.exponent - last;
+}
+
+int exponentDigits(int exponent) {
+  if (exponent < 0) exponent = -exponent;
+  return exponent >= 100 ? 3 : 2;
+}
+
+// The digits rounded for the conversion, and the style and precision to
+// print them in ('e' or 'f').
+void roundForConversion(double magnitude, const Spec& spec, DecimalDigits& decimal, char& style,
+                        int& precision) {
+  precision = spec.precision < 0 ? 6 : spec.precision;
+  style = static_cast<char>(spec.conversion | 0x20);
+  if (style == 'f') {
+    ToDecimal(magnitude, RoundAt::kFractionDigits, precision, decimal);
+    return;
+  }
+  if (style == 'e') {
+    ToDecimal(magnitude, RoundAt::kSignificantDigits, precision + 1, decimal);
+    return;
+  }
+  const int significant = precision == 0 ? 1 : precision;
+  ToDecimal(magnitude, RoundAt::kSignificantDigits, significant, decimal);
+  const int exponent = decimal.count == 0 ? 0 : decimal.exponent;
+  if (significant > exponent && exponent >= -4) {
+    style = 'f';
+    precision = significant - 1 - exponent;
+  } else {
+    style = 'e';
+    precision = significant - 1;
+  }
+  if (spec.alternate) return;
+  // Without '#' the zeros at the end of the fraction go.
+  if (decimal.count == 0) {
+    precision = 0;
+    return;
+  }
+  const int lowest = lowestDigitPlace(decimal);
+  const int lowestShown = style == 'f' ? -lowest : exponent - lowest;
+  if (lowestShown < precision) precision = lowestShown > 0 ? lowestShown : 0;
+}
+
+void formatFloat(Sink& sink, const Spec& spec, double value) {
+  const bool upper = isUpper(spec.conversion);
+  Layout layout;
+  addSign(spec, IsNegative(value), layout);
+  if (!IsFinite(value)) {
+    // Infinity and NaN are words, padded with blanks even under '0'.
+    const char* word = IsNan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+    char text[6];
+    int length = 0;
+    for (int i = 0; i < layout.prefixLength; ++i) text[length++] = layout.prefix[i];
+    for (int i = 0; i < 3; ++i) text[length++] = word[i];
+    formatBody(sink, spec, text, length);
+    return;
+  }
+  DecimalDigits decimal;
+  char style = 'f';
+  int precision = 0;
+  roundForConversion(IsNegative(value) ? -value : value, spec, decimal, style, precision);
+  const bool point = precision > 0 || spec.alternate;
+  const int exponent = decimal.count == 0 ? 0 : decimal.exponent;
+  if (style == 'f') {
+    const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
+    layout.bodyLength = integerDigits + (point ? 1 : 0) + precision;
+  } else {
+    layout.bodyLength = 1 + (point ? 1 : 0) + precision + 2 + exponentDigits(exponent);
+  }
+  const int blanks = leadingBlanks(spec, layout);
+  if (!spec.left) putRepeated(sink, ' ', blanks);
+  putText(sink, layout.prefix, layout.prefixLength);
+  putRepeated(sink, '0', layout.zeros);
+  if (style == 'f') {
+    for (int place = exponent >= 0 ? exponent : 0; place >= 0; --place) {
+      put(sink, digitAt(decimal, place));
+    }
+    if (point) put(sink, '.');
+    for (int place = -1; place >= -precision; --place) put(sink, digitAt(decimal, place));
+  } else {
+    put(sink, digitAt(decimal, exponent));
+    if (point) put(sink, '.');
+    for (int place = exponent - 1; place >= exponent - precision; --place) {
+      put(sink, digitAt(decimal, place));
+    }
+    put(sink, upper ? 'E' : 'e');
+    put(sink, exponent < 0 ? '-' : '+');
+    const int size = exponent < 0 ? -exponent : exponent;
+    if (size >= 100) put(sink, static_cast<char>('0' + size / 100));
+    put(sink, static_cast<char>('0' + size / 10 % 10));
+    put(sink, static_cast<char>('0' + size % 10));
+  }
+  if (spec.left) putRepeated(sink, ' ', blanks);
+}
+
+void formatText(Sink& sink, const Spec& spec, const char* text) {
+  if (text == nullptr) text = "(null)";
+  formatBody(sink, spec, text, textLength(text, spec.precision));
+}
+
+long signedArgument(const Spec& spec, va_list* args) {
+  if (spec.length == 'l') return va_arg(*args, long);
+  const int value = va_arg(*args, int);
+  if (spec.length == 'h') return static_cast<short>(value);
+  if (spec.length == 'H') return static_cast<signed char>(value);
+  return value;
+}
+
+unsigned long unsignedArgument(const Spec& spec, va_list* args) {
+  if (spec.length == 'l') return va_arg(*args, unsigned long);
+  const unsigned value = va_arg(*args, unsigned);
+  if (spec.length == 'h') return static_cast<unsigned short>(value);
+  if (spec.length == 'H') return static_cast<unsigned char>(value);
+  return value;
+}
+
+// Acts on one specification; false for one this library does not know.
+bool convert(Sink& sink, const Spec& spec, va_list* args) {
+  switch (spec.conversion) {
+    case 'd':
+    case 'i':
+      formatSigned(sink, spec, signedArgument(spec, args));
+      return true;
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+      formatInteger(sink, spec, unsignedArgument(spec, args), false);
+      return true;
+    case 'c': {
+      const char character = static_cast<char>(va_arg(*args, int));
+      formatBody(sink, spec, &character, 1);
+      return true;
+    }
+    case 's':
+      formatText(sink, spec, va_arg(*args, const char*));
+      return true;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+      if (spec.length != 0) return false;
+      formatFloat(sink, spec, va_arg(*args, double));
+      return true;
+    case '%':
+      put(sink, '%');
+      return true;
+    default:
+      return false;
+  }
+}
+
+void putIntoText(Sink& sink, char character) {
+  // The last byte of the room is kept for the terminator.
+  if (sink.room > 0 && sink.count < sink.room - 1) sink.text[sink.count] = character;
+}
+
+}  // namespace
+
+int FormatInto(Sink& sink, const char* format, va_list args) {
+  va_list list;
+  va_copy(list, args);
+  for (const char* p = format; *p != '\0';) {
+    if (*p != '%') {
+      put(sink, *p++);
+      continue;
+    }
+    const char* start = p;
+    Spec spec;
+    p = parseSpec(p + 1, spec, &list);
+    if (!convert(sink, spec, &list)) putText(sink, start, static_cast<int>(p - start));
+  }
+  va_end(list);
+  return sink.count > static_cast<std::size_t>(INT_MAX) ? -1 : static_cast<int>(sink.count);
+}
+
+int vsnprintf(char* text, std::size_t room, const char* format, va_list args) {
+  Sink sink{putIntoText, text, room, nullptr, 0};
+  const int length = FormatInto(sink, format, args);
+  if (room > 0) text[sink.count < room ? sink.count : room - 1] = '\0';
+  return length;
+}
+
+int snprintf(char* text, std::size_t room, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int length = vsnprintf(text, room, format, args);
+  va_end(args);
+  return length;
+}
+
+}  // namespace vrt

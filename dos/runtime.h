@@ -1,0 +1,17 @@
+// What the DOS start-up and the tools of this build need of the runtime
+// beyond the standard headers.
+#pragma once
+
+#include <cstddef>
+
+namespace vrt {
+
+// The heap over the memory between the program's data and its stack.
+void StartHeap(void* start, std::size_t bytes);
+// What is still free on the heap, in all and in one piece.
+std::size_t HeapFreeBytes();
+std::size_t HeapLargestFree();
+// Flushes and closes every open stream, as exit does.
+void CloseAllStreams();
+
+}  // namespace vrt

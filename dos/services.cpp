@@ -1,0 +1,259 @@
+#include "dos/services.h"
+
+namespace dos {
+
+extern "C" volatile std::uint8_t BreakPending = 0;
+
+namespace {
+
+// AX as the result, or 0 minus AX (DOS's error code) when the carry is set.
+std::int32_t resultOf(bool failed, std::uint16_t ax) {
+  return failed ? -static_cast<std::int32_t>(ax) : static_cast<std::int32_t>(ax);
+}
+
+}  // namespace
+
+// AH=3Dh open: AL access, DS:DX name. CF clear: AX handle; set: AX error.
+std::int32_t dosOpen(const char* name, std::uint8_t access) {
+  std::uint16_t ax = static_cast<std::uint16_t>(0x3D00 | access);
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
+  return resultOf(failed, ax);
+}
+
+// AH=3Ch create or empty: CX attributes (0, a plain file), DS:DX name.
+// CF clear: AX handle, open for reading and writing; set: AX error.
+std::int32_t dosCreate(const char* name) {
+  std::uint16_t ax = 0x3C00;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(name) : "memory");
+  return resultOf(failed, ax);
+}
+
+// AH=3Eh close: BX handle. CF set: AX error.
+std::int32_t dosClose(std::int16_t handle) {
+  std::uint16_t ax = 0x3E00;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
+  return failed ? resultOf(true, ax) : 0;
+}
+
+// AH=3Fh read: BX handle, CX count, DS:DX buffer. CF clear: AX bytes read
+// (0 at the end); set: AX error.
+std::int32_t dosRead(std::int16_t handle, void* buffer, std::uint16_t count) {
+  std::uint16_t ax = 0x3F00;
+  bool failed = false;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(handle), "c"(count), "d"(buffer)
+               : "memory");
+  return resultOf(failed, ax);
+}
+
+// AH=40h write: BX handle, CX count, DS:DX bytes. CF clear: AX bytes
+// written (fewer on a full disk); set: AX error.
+std::int32_t dosWrite(std::int16_t handle, const void* buffer, std::uint16_t count) {
+  std::uint16_t ax = 0x4000;
+  bool failed = false;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(handle), "c"(count), "d"(buffer)
+               : "memory");
+  return resultOf(failed, ax);
+}
+
+// AH=42h move the position: AL whence (0 start, 1 current, 2 end), BX
+// handle, CX:DX the signed offset. CF clear: DX:AX the new position; set:
+// AX error.
+std::int32_t dosSeek(std::int16_t handle, std::int32_t offset, std::uint8_t from) {
+  std::uint16_t ax = static_cast<std::uint16_t>(0x4200 | from);
+  std::uint16_t dx = static_cast<std::uint16_t>(offset & 0xFFFF);
+  const auto cx = static_cast<std::uint16_t>((static_cast<std::uint32_t>(offset) >> 16) & 0xFFFF);
+  bool failed = false;
+  asm volatile("int $0x21"
+               : "+a"(ax), "+d"(dx), "=@ccc"(failed)
+               : "b"(handle), "c"(cx)
+               : "memory");
+  if (failed) return resultOf(true, ax);
+  return static_cast<std::int32_t>((static_cast<std::uint32_t>(dx) << 16) | ax);
+}
+
+// AX=4400h IOCTL get device information: BX handle. CF clear: DX the
+// information word (bit 7 set for a character device); set: AX error.
+std::int32_t dosDeviceInfo(std::int16_t handle) {
+  std::uint16_t ax = 0x4400;
+  std::uint16_t dx = 0;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle) : "memory");
+  return failed ? resultOf(true, ax) : static_cast<std::int32_t>(dx);
+}
+
+// AH=1Ah set the disk transfer area: DS:DX the area (43 bytes for a
+// folder search).
+void dosSetTransferArea(void* area) {
+  asm volatile("int $0x21" : : "a"(0x1A00), "d"(area) : "memory");
+}
+
+// AH=4Eh find first: CX attributes, DS:DX pattern. CF set: AX error
+// (18: no more entries).
+std::int32_t dosFindFirst(const char* pattern, std::uint16_t attributes) {
+  std::uint16_t ax = 0x4E00;
+  bool failed = false;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "c"(attributes), "d"(pattern)
+               : "memory");
+  return failed ? resultOf(true, ax) : 0;
+}
+
+// AH=4Fh find next, from the state in the disk transfer area.
+std::int32_t dosFindNext() {
+  std::uint16_t ax = 0x4F00;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : : "memory");
+  return failed ? resultOf(true, ax) : 0;
+}
+
+// AH=0Bh input status: AL FFh when a character waits, 00h when not. DOS
+// looks for Ctrl-C here and runs INT 23h when it sees one.
+bool dosKeyWaiting() {
+  std::uint16_t ax = 0x0B00;
+  asm volatile("int $0x21" : "+a"(ax) : : "memory");
+  return (ax & 0xFF) != 0;
+}
+
+// AH=07h direct input without echo: waits; AL the character (0, then the
+// scan code on the next call, for an extended key). No Ctrl-C check.
+std::uint8_t dosReadKey() {
+  std::uint16_t ax = 0x0700;
+  asm volatile("int $0x21" : "+a"(ax) : : "memory");
+  return static_cast<std::uint8_t>(ax & 0xFF);
+}
+
+// AH=25h set interrupt vector: AL number, DS:DX handler.
+void dosSetVector(std::uint8_t number, void (*handler)()) {
+  asm volatile("int $0x21" : : "a"(0x2500 | number), "d"(handler) : "memory");
+}
+
+// AH=4Ch terminate: AL the exit code (errorlevel). DOS closes the files
+// and puts back the INT 22h-24h vectors kept in the PSP.
+void dosExit(std::uint8_t code) {
+  asm volatile("int $0x21" : : "a"(0x4C00 | code) : "memory");
+  __builtin_unreachable();
+}
+
+// INT 23h, the Ctrl-Break handler, as DOS calls it.
+void dosRaiseBreak() { asm volatile("int $0x23" : : : "memory"); }
+
+// INT 2Fh AX=1680h release the time slice; AL 00h when it was taken.
+void dosIdle() {
+  std::uint16_t ax = 0x1680;
+  asm volatile("int $0x2F" : "+a"(ax) : : "memory");
+}
+
+// INT 1Ah AH=00h read the clock: CX:DX ticks since midnight (AL set when
+// midnight passed since the last read).
+std::uint32_t biosTicks() {
+  std::uint16_t ax = 0x0000;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+  asm volatile("int $0x1A" : "+a"(ax), "=c"(cx), "=d"(dx) : : "memory");
+  return static_cast<std::uint32_t>(cx) << 16 | dx;
+}
+
+// INT 10h AH=0Fh: AL the video mode, AH the columns, BH the page.
+std::uint8_t biosVideoMode() {
+  std::uint16_t ax = 0x0F00;
+  std::uint16_t bx = 0;
+  asm volatile("int $0x10" : "+a"(ax), "=b"(bx) : : "memory");
+  return static_cast<std::uint8_t>(ax & 0xFF);
+}
+
+// INT 10h AH=00h set the video mode: AL the mode (3: 80 x 25 colour text).
+void biosSetVideoMode(std::uint8_t mode) {
+  const std::uint16_t ax = mode;  // AH=00h
+  asm volatile("int $0x10" : : "a"(ax) : "memory");
+}
+
+int biosTextRows() { return peekFar(0x0040, 0x0084) + 1; }
+
+// INT 10h AX=1112h load the ROM's 8 x 8 font: BL block 0; the BIOS sets
+// the rows that fit.
+void biosLoad8x8Font() {
+  asm volatile("int $0x10" : : "a"(0x1112), "b"(0) : "memory");
+}
+
+// INT 10h AH=02h place the cursor: BH page 0, DH row, DL column (from 0).
+void biosSetCursor(std::uint8_t row, std::uint8_t column) {
+  const std::uint16_t place = static_cast<std::uint16_t>(row << 8 | column);
+  asm volatile("int $0x10" : : "a"(0x0200), "b"(0), "d"(place) : "memory");
+}
+
+// INT 10h AH=01h cursor shape: CH first scan line (bit 5 hides the
+// cursor), CL last scan line.
+void biosSetCursorShape(std::uint8_t firstLine, std::uint8_t lastLine) {
+  const std::uint16_t shape = static_cast<std::uint16_t>(firstLine << 8 | lastLine);
+  asm volatile("int $0x10" : : "a"(0x0100), "c"(shape) : "memory");
+}
+
+// INT 10h AH=03h read the cursor: BH page 0. DH row, DL column; CH first
+// and CL last scan line.
+void biosCursor(std::uint16_t& place, std::uint16_t& shape) {
+  std::uint16_t ax = 0x0300;
+  asm volatile("int $0x10" : "+a"(ax), "=c"(shape), "=d"(place) : "b"(0) : "memory");
+}
+
+// INT 10h AH=0Eh teletype: AL the character, BH page 0; the BIOS moves the
+// cursor and scrolls at the bottom.
+void biosTeletype(char character) {
+  const std::uint16_t ax = static_cast<std::uint16_t>(0x0E00 | static_cast<std::uint8_t>(character));
+  asm volatile("int $0x10" : : "a"(ax), "b"(0) : "memory");
+}
+
+// The text page through ES: copies words from DS:SI to B800h:DI.
+void videoWriteTextPage(const void* cells, std::uint16_t bytes) {
+  std::uint16_t words = bytes / 2;
+  const void* from = cells;
+  std::uint16_t to = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "cld\n\t"
+      "rep movsw\n\t"
+      "popw %%es"
+      : "+S"(from), "+D"(to), "+c"(words)
+      : [segment] "r"(kTextPageSegment)
+      : "memory");
+}
+
+// The text page through DS: copies words from B800h:SI to ES:DI.
+void videoReadTextPage(void* cells, std::uint16_t bytes) {
+  std::uint16_t words = bytes / 2;
+  std::uint16_t from = 0;
+  void* to = cells;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[segment], %%ds\n\t"
+      "cld\n\t"
+      "rep movsw\n\t"
+      "popw %%ds"
+      : "+S"(from), "+D"(to), "+c"(words)
+      : [segment] "r"(kTextPageSegment)
+      : "memory");
+}
+
+// One byte at segment:offset, read through ES.
+std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset) {
+  std::uint8_t value = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "movb %%es:(%%bx), %[value]\n\t"
+      "popw %%es"
+      : [value] "=q"(value)
+      : [segment] "r"(segment), "b"(offset)
+      : "memory");
+  return value;
+}
+
+}  // namespace dos

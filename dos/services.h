@@ -1,0 +1,85 @@
+// Every DOS and BIOS service the program uses, each behind one small
+// function that holds its one interrupt instruction; the register contract
+// is beside each. Results that can fail give the value (>= 0) or 0 minus
+// DOS's error code.
+//
+// The program is one .COM segment: CS = DS = ES = SS, so a near pointer is
+// an offset that DOS reads through DS.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+// DOS error codes the runtime tells apart.
+constexpr std::int32_t kFileNotFound = 2;
+constexpr std::int32_t kPathNotFound = 3;
+constexpr std::int32_t kTooManyOpenFiles = 4;
+constexpr std::int32_t kAccessDenied = 5;
+constexpr std::int32_t kInvalidHandle = 6;
+
+// Access of dosOpen.
+constexpr std::uint8_t kReadOnly = 0;
+constexpr std::uint8_t kWriteOnly = 1;
+constexpr std::uint8_t kReadWrite = 2;
+
+// Bits of the word dosDeviceInfo gives.
+constexpr std::uint16_t kIsDevice = 0x0080;   // a character device, not a file
+constexpr std::uint16_t kIsConsoleInput = 0x0001;
+
+// Files (INT 21h).
+std::int32_t dosOpen(const char* name, std::uint8_t access);
+std::int32_t dosCreate(const char* name);
+std::int32_t dosClose(std::int16_t handle);
+std::int32_t dosRead(std::int16_t handle, void* buffer, std::uint16_t count);
+std::int32_t dosWrite(std::int16_t handle, const void* buffer, std::uint16_t count);
+std::int32_t dosDeviceInfo(std::int16_t handle);
+// Moves a handle's read and write position: from the start (0), from where
+// it stands (1) or from the end (2). The new position, or 0 minus the error.
+std::int32_t dosSeek(std::int16_t handle, std::int32_t offset, std::uint8_t from);
+// Finds the first, then the next, folder entry that matches a pattern
+// ("*.*"); the entry lands in the disk transfer area set before.
+void dosSetTransferArea(void* area);
+std::int32_t dosFindFirst(const char* pattern, std::uint16_t attributes);
+std::int32_t dosFindNext();
+
+// The keyboard through DOS (a redirected standard input feeds them too).
+bool dosKeyWaiting();
+std::uint8_t dosReadKey();
+
+// The program itself.
+void dosSetVector(std::uint8_t number, void (*handler)());
+[[noreturn]] void dosExit(std::uint8_t code);
+// Runs the Ctrl-Break handler as DOS does when it sees Ctrl-C.
+void dosRaiseBreak();
+// Tells DOSBox or a multitasker that the program is idle (INT 2Fh).
+void dosIdle();
+
+// The BIOS clock (INT 1Ah): ticks since midnight, 18.2 a second.
+std::uint32_t biosTicks();
+
+// Video (INT 10h): mode, cursor, teletype.
+std::uint8_t biosVideoMode();
+void biosSetVideoMode(std::uint8_t mode);
+// The rows of the text screen, from the BIOS data area (0040:0084 holds
+// the last row's number).
+int biosTextRows();
+// Loads the 8 x 8 font into the current text mode: 50 rows on a VGA.
+void biosLoad8x8Font();
+void biosSetCursor(std::uint8_t row, std::uint8_t column);
+void biosSetCursorShape(std::uint8_t firstLine, std::uint8_t lastLine);
+// The cursor's place and shape: row << 8 | column, first << 8 | last line.
+void biosCursor(std::uint16_t& place, std::uint16_t& shape);
+void biosTeletype(char character);
+
+// Memory outside the program's segment: the colour text page and the
+// environment block.
+constexpr std::uint16_t kTextPageSegment = 0xB800;
+void videoWriteTextPage(const void* cells, std::uint16_t bytes);
+void videoReadTextPage(void* cells, std::uint16_t bytes);
+std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
+
+// Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on.
+extern "C" volatile std::uint8_t BreakPending;
+
+}  // namespace dos

@@ -1,0 +1,410 @@
+// FILE streams over DOS file handles: "r" and "w", each with or without
+// "b". A text stream ("r", "w") writes '\n' as CR LF and reads CR LF as
+// '\n'; a binary one passes every byte. Reads and writes go through a
+// buffer of the stream's own; a read of a buffer or more goes straight
+// into the caller's memory.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "dos/lib/format.h"
+#include "dos/runtime.h"
+#include "dos/services.h"
+
+namespace {
+
+constexpr std::uint16_t kBufferBytes = 256;
+
+enum : std::uint8_t {
+  kReadable = 1,
+  kWritable = 2,
+  kText = 4,
+  kUnbuffered = 8,
+  kError = 16,
+  kEnd = 32,
+};
+
+}  // namespace
+
+struct VorlanStream {
+  std::int16_t handle;     // the DOS handle; -1 while the stream is free
+  std::uint8_t flags;      // the bits above
+  std::uint16_t length;    // bytes in the buffer: to read, or waiting to be written
+  std::uint16_t position;  // the next byte to read from the buffer
+  unsigned char* buffer;   // the stream's own: kBufferBytes, one byte for standard input
+  std::uint16_t capacity;  // its size
+};
+
+namespace {
+
+constexpr int kStandardStreams = 3;
+// The buffers of the streams fopen opens (zeroed memory, not in the file),
+// and standard input's one byte: it reads no further than it gives.
+unsigned char buffers[FOPEN_MAX][kBufferBytes];
+unsigned char inputByte[1];
+VorlanStream streams[kStandardStreams + FOPEN_MAX] = {
+    {0, kReadable | kText | kUnbuffered, 0, 0, inputByte, 1},
+    {1, kWritable | kText | kUnbuffered, 0, 0, nullptr, 0},
+    {2, kWritable | kText | kUnbuffered, 0, 0, nullptr, 0},
+    {-1, 0, 0, 0, buffers[0], kBufferBytes},
+    {-1, 0, 0, 0, buffers[1], kBufferBytes},
+    {-1, 0, 0, 0, buffers[2], kBufferBytes},
+    {-1, 0, 0, 0, buffers[3], kBufferBytes},
+};
+
+void setErrno(std::int32_t dosError) {
+  switch (-dosError) {
+    case dos::kFileNotFound:
+    case dos::kPathNotFound:
+      errno = ENOENT;
+      return;
+    case dos::kTooManyOpenFiles:
+      errno = EMFILE;
+      return;
+    case dos::kAccessDenied:
+      errno = EACCES;
+      return;
+    case dos::kInvalidHandle:
+      errno = EBADF;
+      return;
+    default:
+      errno = EIO;
+      return;
+  }
+}
+
+void fail(FILE* stream, int error) {
+  stream->flags |= kError;
+  errno = error;
+}
+
+// Writes bytes to the handle; false (the stream marked) when DOS took
+// fewer than all of them, as on a full disk.
+bool writeHandle(FILE* stream, const unsigned char* bytes, std::uint16_t count) {
+  if (count == 0) return true;
+  const std::int32_t written = dos::dosWrite(stream->handle, bytes, count);
+  if (written < 0) {
+    stream->flags |= kError;
+    setErrno(written);
+    return false;
+  }
+  if (written < count) {
+    fail(stream, ENOSPC);
+    return false;
+  }
+  return true;
+}
+
+bool flushWrites(FILE* stream) {
+  if ((stream->flags & kWritable) == 0 || stream->length == 0) return true;
+  const std::uint16_t length = stream->length;
+  stream->length = 0;
+  return writeHandle(stream, stream->buffer, length);
+}
+
+bool putByte(FILE* stream, unsigned char byte) {
+  if ((stream->flags & kUnbuffered) != 0) return writeHandle(stream, &byte, 1);
+  if (stream->length == stream->capacity && !flushWrites(stream)) return false;
+  stream->buffer[stream->length++] = byte;
+  return true;
+}
+
+// One character of the stream's text: a '\n' of a text stream is CR LF.
+bool putCharacter(FILE* stream, unsigned char character) {
+  if ((stream->flags & kWritable) == 0) {
+    fail(stream, EBADF);
+    return false;
+  }
+  if ((stream->flags & kText) != 0 && character == '\n' && !putByte(stream, '\r')) return false;
+  return putByte(stream, character);
+}
+
+// Reads into memory of the caller's; gives the bytes read, 0 at the end
+// or on an error (the stream is marked either way).
+std::uint16_t readHandle(FILE* stream, void* into, std::uint16_t count) {
+  const std::int32_t got = dos::dosRead(stream->handle, into, count);
+  if (got < 0) {
+    stream->flags |= kError;
+    setErrno(got);
+    return 0;
+  }
+  if (got == 0) stream->flags |= kEnd;
+  return static_cast<std::uint16_t>(got);
+}
+
+bool fillBuffer(FILE* stream) {
+  stream->position = 0;
+  stream->length = readHandle(stream, stream->buffer, stream->capacity);
+  return stream->length > 0;
+}
+
+// The next byte, or -1 at the end or on an error.
+int getByte(FILE* stream) {
+  if (stream->position == stream->length && !fillBuffer(stream)) return EOF;
+  return stream->buffer[stream->position++];
+}
+
+int getCharacter(FILE* stream) {
+  if ((stream->flags & kReadable) == 0) {
+    fail(stream, EBADF);
+    return EOF;
+  }
+  const int byte = getByte(stream);
+  if (byte != '\r' || (stream->flags & kText) == 0) return byte;
+  // CR LF in a text stream is '\n'; a CR on its own stays.
+  if (stream->position == stream->length && !fillBuffer(stream)) return byte;
+  if (stream->buffer[stream->position] != '\n') return byte;
+  ++stream->position;
+  return '\n';
+}
+
+// Binary reads take what the buffer holds, then go straight to DOS for
+// whole buffers.
+std::size_t readBinary(FILE* stream, unsigned char* into, std::size_t wanted) {
+  std::size_t done = 0;
+  while (done < wanted) {
+    if (stream->position < stream->length) {
+      std::size_t take = stream->length - stream->position;
+      if (take > wanted - done) take = wanted - done;
+      for (std::size_t i = 0; i < take; ++i) into[done + i] = stream->buffer[stream->position + i];
+      stream->position = static_cast<std::uint16_t>(stream->position + take);
+      done += take;
+      continue;
+    }
+    const std::size_t left = wanted - done;
+    if (left >= stream->capacity) {
+      const std::uint16_t ask = left > 0xFFF0 ? 0xFFF0 : static_cast<std::uint16_t>(left);
+      const std::uint16_t got = readHandle(stream, into + done, ask);
+      if (got == 0) break;
+      done += got;
+      continue;
+    }
+    if (!fillBuffer(stream)) break;
+  }
+  return done;
+}
+
+FILE* freeStream() {
+  for (int i = kStandardStreams; i < kStandardStreams + FOPEN_MAX; ++i) {
+    if (streams[i].handle < 0) return &streams[i];
+  }
+  return nullptr;
+}
+
+// The flags of a mode: "r" or "w", then "b" or nothing; 0 for any other.
+std::uint8_t modeFlags(const char* mode) {
+  std::uint8_t flags = 0;
+  if (mode[0] == 'r') {
+    flags = kReadable;
+  } else if (mode[0] == 'w') {
+    flags = kWritable;
+  } else {
+    return 0;
+  }
+  if (mode[1] == '\0') return flags | kText;
+  if (mode[1] == 'b' && mode[2] == '\0') return flags;
+  return 0;
+}
+
+int printInto(FILE* stream, const char* format, va_list args) {
+  struct StreamSink {
+    static void put(vrt::Sink& sink, char character) {
+      putCharacter(static_cast<FILE*>(sink.stream), static_cast<unsigned char>(character));
+    }
+  };
+  const bool failedBefore = (stream->flags & kError) != 0;
+  stream->flags &= static_cast<std::uint8_t>(~kError);
+  vrt::Sink sink{StreamSink::put, nullptr, 0, stream, 0};
+  const int count = vrt::FormatInto(sink, format, args);
+  const bool failed = (stream->flags & kError) != 0;
+  if (failedBefore) stream->flags |= kError;
+  return failed ? -1 : count;
+}
+
+}  // namespace
+
+extern "C" {
+
+FILE* const stdin = &streams[0];
+FILE* const stdout = &streams[1];
+FILE* const stderr = &streams[2];
+
+FILE* fopen(const char* name, const char* mode) {
+  const std::uint8_t flags = modeFlags(mode);
+  if (flags == 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* stream = freeStream();
+  if (stream == nullptr) {
+    errno = EMFILE;
+    return nullptr;
+  }
+  const std::int32_t handle =
+      (flags & kReadable) != 0 ? dos::dosOpen(name, dos::kReadOnly) : dos::dosCreate(name);
+  if (handle < 0) {
+    setErrno(handle);
+    return nullptr;
+  }
+  stream->handle = static_cast<std::int16_t>(handle);
+  stream->flags = flags;
+  stream->length = 0;
+  stream->position = 0;
+  return stream;
+}
+
+// A stream over a handle opened before (by open()).
+FILE* fdopen(int handle, const char* mode) {
+  const std::uint8_t flags = modeFlags(mode);
+  if (flags == 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* stream = freeStream();
+  if (stream == nullptr) {
+    errno = EMFILE;
+    return nullptr;
+  }
+  stream->handle = static_cast<std::int16_t>(handle);
+  stream->flags = flags;
+  stream->length = 0;
+  stream->position = 0;
+  return stream;
+}
+
+int open(const char* name, int flags, ...) {
+  const auto access = static_cast<std::uint8_t>(flags & 3);
+  std::int32_t handle = dos::dosOpen(name, access);
+  if (handle == -dos::kFileNotFound && (flags & O_CREAT) != 0) handle = dos::dosCreate(name);
+  if (handle < 0) {
+    setErrno(handle);
+    return -1;
+  }
+  return static_cast<int>(handle);
+}
+
+int close(int handle) {
+  const std::int32_t closed = dos::dosClose(static_cast<std::int16_t>(handle));
+  if (closed < 0) {
+    setErrno(closed);
+    return -1;
+  }
+  return 0;
+}
+
+// DOS cuts (or extends) a file where a write of no bytes stands.
+int ftruncate(int handle, off_t length) {
+  const auto h = static_cast<std::int16_t>(handle);
+  const std::int32_t before = dos::dosSeek(h, 0, 1);
+  std::int32_t result = before;
+  if (result >= 0) result = dos::dosSeek(h, length, 0);
+  if (result >= 0) result = dos::dosWrite(h, nullptr, 0);
+  if (before >= 0) dos::dosSeek(h, before, 0);
+  if (result < 0) {
+    setErrno(result);
+    return -1;
+  }
+  return 0;
+}
+
+int fclose(FILE* stream) {
+  const bool flushed = flushWrites(stream);
+  const std::int32_t closed = dos::dosClose(stream->handle);
+  if (closed < 0) setErrno(closed);
+  stream->handle = -1;
+  stream->flags = 0;
+  return flushed && closed == 0 ? 0 : EOF;
+}
+
+std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* stream) {
+  if (size == 0 || count == 0) return 0;
+  if (count > static_cast<std::size_t>(-1) / size) count = static_cast<std::size_t>(-1) / size;
+  if ((stream->flags & kReadable) == 0) {
+    fail(stream, EBADF);
+    return 0;
+  }
+  auto* into = static_cast<unsigned char*>(buffer);
+  const std::size_t wanted = size * count;
+  std::size_t done = 0;
+  if ((stream->flags & kText) == 0) {
+    done = readBinary(stream, into, wanted);
+  } else {
+    for (int c = 0; done < wanted && (c = getCharacter(stream)) != EOF;) {
+      into[done++] = static_cast<unsigned char>(c);
+    }
+  }
+  return done / size;
+}
+
+std::size_t fwrite(const void* buffer, std::size_t size, std::size_t count, FILE* stream) {
+  if (size == 0 || count == 0) return 0;
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  const std::size_t wanted = size * count;
+  while (done < wanted && putCharacter(stream, bytes[done])) ++done;
+  return done / size;
+}
+
+int fgetc(FILE* stream) { return getCharacter(stream); }
+
+int fputc(int character, FILE* stream) {
+  const auto byte = static_cast<unsigned char>(character);
+  return putCharacter(stream, byte) ? byte : EOF;
+}
+
+int fputs(const char* text, FILE* stream) {
+  for (; *text != '\0'; ++text) {
+    if (!putCharacter(stream, static_cast<unsigned char>(*text))) return EOF;
+  }
+  return 0;
+}
+
+int fflush(FILE* stream) {
+  if (stream == nullptr) {
+    bool flushed = true;
+    for (VorlanStream& each : streams) {
+      if (each.handle >= 0 && !flushWrites(&each)) flushed = false;
+    }
+    return flushed ? 0 : EOF;
+  }
+  return flushWrites(stream) ? 0 : EOF;
+}
+
+int ferror(FILE* stream) { return (stream->flags & kError) != 0; }
+
+int feof(FILE* stream) { return (stream->flags & kEnd) != 0; }
+
+void clearerr(FILE* stream) { stream->flags &= static_cast<std::uint8_t>(~(kError | kEnd)); }
+
+int fileno(FILE* stream) { return stream->handle; }
+
+int vfprintf(FILE* stream, const char* format, va_list args) {
+  return printInto(stream, format, args);
+}
+
+int fprintf(FILE* stream, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int count = printInto(stream, format, args);
+  va_end(args);
+  return count;
+}
+
+}  // extern "C"
+
+namespace vrt {
+
+void CloseAllStreams() {
+  for (int i = 0; i < kStandardStreams + FOPEN_MAX; ++i) {
+    if (i >= kStandardStreams && streams[i].handle >= 0) {
+      fclose(&streams[i]);
+    } else {
+      flushWrites(&streams[i]);
+    }
+  }
+}
+
+}  // namespace vrt

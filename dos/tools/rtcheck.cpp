@@ -1,0 +1,111 @@
+// RTCHECK CASES RESULTS [ARGUMENTS...]: runs the runtime's conversions on
+// DOS for the DOSBox tests, which compare the results with the host's C
+// library. Each line of CASES is one case; RESULTS gets one line for each:
+//   "F <16 hex digits of a double> <format>"  ->  "<text>|<length>"
+//   "S <text>"                                ->  "<16 hex digits>|<end>|<range error 0 or 1>"
+//   "A"                                       ->  "<argc>" and "[argument]" for each argument
+//   "H"                                       ->  the heap used up and given back: "heap <pieces> <whole>"
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dos/runtime.h"
+
+namespace {
+
+constexpr std::size_t kCasesBytes = 16384;
+char cases[kCasesBytes + 1];
+
+std::uint64_t hexValue(const char* text) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 16; ++i) {
+    const char c = text[i];
+    const int digit = c <= '9' ? c - '0' : c - 'a' + 10;
+    value = value << 4 | static_cast<std::uint64_t>(digit);
+  }
+  return value;
+}
+
+void printHex(std::FILE* out, std::uint64_t value) {
+  std::fprintf(out, "%08lx%08lx", static_cast<unsigned long>(value >> 32),
+               static_cast<unsigned long>(value & 0xFFFFFFFFu));
+}
+
+void formatCase(std::FILE* out, const char* line) {
+  const std::uint64_t bits = hexValue(line + 2);
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  char text[512];
+  const int length = std::snprintf(text, sizeof text, line + 19, value);
+  std::fprintf(out, "%s|%d\n", text, length);
+}
+
+void strtodCase(std::FILE* out, const char* line) {
+  const char* text = line + 2;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  const bool range = errno == ERANGE;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  printHex(out, bits);
+  std::fprintf(out, "|%d|%d\n", static_cast<int>(end - text), range ? 1 : 0);
+}
+
+void argumentsCase(std::FILE* out, int argc, char* argv[]) {
+  std::fprintf(out, "%d\n", argc - 3);
+  for (int i = 3; i < argc; ++i) std::fprintf(out, "[%s]\n", argv[i]);
+}
+
+// Takes pieces of 1000 bytes until the heap has none, gives them back, and
+// tells how many there were and whether all the heap came back.
+void heapCase(std::FILE* out) {
+  const std::size_t before = vrt::HeapFreeBytes();
+  void* pieces[64];
+  int count = 0;
+  while (count < 64 && (pieces[count] = new (std::nothrow) char[1000]) != nullptr) ++count;
+  while (count > 0) delete[] static_cast<char*>(pieces[--count]);
+  std::fprintf(out, "heap %s\n", vrt::HeapFreeBytes() == before && before > 10000 ? "whole" : "lost");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 3) {
+    std::fputs("usage: RTCHECK CASES RESULTS [ARGUMENTS...]\n", stderr);
+    return 2;
+  }
+  std::FILE* in = std::fopen(argv[1], "rb");
+  if (in == nullptr) return 1;
+  const std::size_t length = std::fread(cases, 1, kCasesBytes, in);
+  std::fclose(in);
+  cases[length] = '\0';
+  std::FILE* out = std::fopen(argv[2], "wb");
+  if (out == nullptr) return 1;
+  for (char* line = cases; *line != '\0';) {
+    char* next = std::strchr(line, '\n');
+    if (next != nullptr) *next = '\0';
+    switch (line[0]) {
+      case 'F':
+        formatCase(out, line);
+        break;
+      case 'S':
+        strtodCase(out, line);
+        break;
+      case 'A':
+        argumentsCase(out, argc, argv);
+        break;
+      case 'H':
+        heapCase(out);
+        break;
+      default:
+        break;
+    }
+    if (next == nullptr) break;
+    line = next + 1;
+  }
+  return std::fclose(out) == 0 ? 0 : 1;
+}

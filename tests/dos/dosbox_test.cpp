@@ -1,0 +1,232 @@
+// The DOS build on DOS: its tools and start-up run in a headless DOSBox,
+// and what they leave is compared with the host's C library.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/dosbox.h"
+
+namespace {
+
+class DosBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(DosBox::Ready(why)) << why;
+    ASSERT_FALSE(box.folder().empty());
+  }
+
+  // Runs the lines and fails the test when DOSBox did not end by itself.
+  void run(const std::vector<std::string>& lines) {
+    ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  }
+
+  int errorlevel(const std::string& file) {
+    const std::optional<std::string> text = box.file(file);
+    return text ? std::atoi(text->c_str()) : -1;
+  }
+
+  DosBox box;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(DosBoxTest, ScreenDumpHoldsThePageAndTheCursor) {
+  box.putProgram("SCRDUMP");
+  run({"CLS", "ECHO DUMPED BY SCRDUMP", "SCRDUMP SCREEN.BIN"});
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  EXPECT_EQ(dump->rowText(0), "DUMPED BY SCRDUMP");
+  EXPECT_EQ(static_cast<unsigned char>(dump->page[1]), 0x07) << "light grey on black";
+  EXPECT_EQ(dump->rowText(1), "");
+  EXPECT_EQ(dump->row, 1);
+  EXPECT_EQ(dump->column, 0);
+  EXPECT_EQ(dump->firstLine & 0x20, 0) << "the shell's cursor is visible";
+}
+
+TEST_F(DosBoxTest, ErrorlevelLadderReadsTheExitCodeBack) {
+  box.putProgram("RTCHECK");
+  std::vector<std::string> lines = {"RTCHECK"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  run(lines);
+  EXPECT_EQ(errorlevel("RC.TXT"), 2) << "RTCHECK without its arguments gives 2";
+}
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+double FromBits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The conversions compiled for real mode give what glibc gives on the host:
+// the 64-bit and x87 arithmetic of the -m16 code included.
+TEST_F(DosBoxTest, RuntimeOnDosFormatsAndConvertsAsGlibc) {
+  std::mt19937_64 random(3);
+  std::string cases;
+  std::vector<std::string> expected;
+  const char* formats[] = {"%G", "%.17G", "%E", "%.3f", "%#.0G", "%+012.4E", "%d/%d/%d"};
+  std::vector<double> values = {0.0, -0.0, 1.0 / 3.0, 999999.5, 1e-5, 3.37E+38, 8.43E-37,
+                                HUGE_VAL, -std::nan(""), FromBits(1), 1.7976931348623157e308};
+  for (int i = 0; i < 60; ++i) values.push_back(FromBits(random()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const char* format = formats[i % 6];
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    cases += "F " + Hex(bits) + " " + format + "\n";
+    char text[512];
+    const int length = std::snprintf(text, sizeof text, format, values[i]);
+    expected.push_back(std::string(text) + "|" + std::to_string(length));
+  }
+  std::vector<std::string> texts = {"1e-400", "2.4703282292062328e-324", "0x1.fffffffffffff8p1023",
+                                    " -12.5e3xyz", "infinity", "9007199254740993", ".e1",
+                                    "2.2250738585072013e-308", "1e309"};
+  for (int i = 0; i < 40; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", static_cast<int>(random() % 18), FromBits(random()));
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    cases += "S " + text + "\n";
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    expected.push_back(Hex(bits) + "|" + std::to_string(end - text.c_str()) + "|" +
+                       (errno == ERANGE ? "1" : "0"));
+  }
+  cases += "H\n";
+  expected.push_back("heap whole");
+  box.putProgram("RTCHECK");
+  box.putFile("CASES.TXT", cases);
+  run({"RTCHECK CASES.TXT RESULTS.TXT"});
+  const std::optional<std::string> results = box.file("RESULTS.TXT");
+  ASSERT_TRUE(results) << box.log();
+  const std::vector<std::string> lines = Lines(*results);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "case " << i;
+}
+
+TEST_F(DosBoxTest, CommandTailSplitsIntoArgumentsAsDosProgramsDo) {
+  struct Row {
+    const char* name;
+    const char* tail;
+    std::vector<std::string> arguments;
+  };
+  const Row rows[] = {
+      {"None", "", {}},
+      {"Words", "A.WAD  B.WAD\tC.WAD", {"A.WAD", "B.WAD", "C.WAD"}},
+      {"QuotesKeepBlanks", "\"MY WAD.WAD\" x\"y z\"", {"MY WAD.WAD", "xy z"}},
+      {"PercentAndDots", "..\\GAME\\100%.WAD", {"..\\GAME\\100%.WAD"}},
+  };
+  box.putProgram("RTCHECK");
+  box.putFile("CASES.TXT", "A\n");
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    std::string tail = rows[i].tail;
+    // A batch line hands "%%" over as one '%'.
+    for (std::size_t at = tail.find('%'); at != std::string::npos; at = tail.find('%', at + 2)) {
+      tail.insert(at, "%");
+    }
+    lines.push_back("RTCHECK CASES.TXT ARGS" + std::to_string(i) + ".TXT " + tail);
+  }
+  run(lines);
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const std::optional<std::string> text = box.file("ARGS" + std::to_string(i) + ".TXT");
+    ASSERT_TRUE(text) << rows[i].name;
+    std::vector<std::string> expected = {std::to_string(rows[i].arguments.size())};
+    for (const std::string& argument : rows[i].arguments) expected.push_back("[" + argument + "]");
+    EXPECT_EQ(Lines(*text), expected) << rows[i].name;
+  }
+}
+
+// With most of the memory taken (DOSBox's LOADFIX holds 590 KiB below the
+// program), DOS gives VORLAN.COM less than a segment: it says so in one
+// line and does nothing else.
+TEST_F(DosBoxTest, RefusesToStartInLessThanAWholeSegment) {
+  box.putProgram("VORLAN");
+  box.putProgram("SCRDUMP");
+  run({"CLS", "LOADFIX -590 VORLAN", "SCRDUMP SCREEN.BIN"});
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  EXPECT_EQ(dump->rowText(0), "590 kb allocated.") << "LOADFIX took the memory";
+  EXPECT_EQ(dump->rowText(1), "Not enough memory: a full 64 KiB segment is needed.");
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+}
+
+// Ctrl-Break as DOS delivers it (INT 23h): held inside a CriticalSection
+// until its end, at once elsewhere; either way the run ends with 130.
+TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {
+  box.putProgram("BRKTEST");
+  std::vector<std::string> lines = {"BRKTEST HELD"};
+  for (const std::string& line : box.saveErrorlevel("HELD.RC")) lines.push_back(line);
+  lines.push_back("BRKTEST OPEN");
+  for (const std::string& line : box.saveErrorlevel("OPEN.RC")) lines.push_back(line);
+  run(lines);
+  EXPECT_EQ(errorlevel("HELD.RC"), 130);
+  EXPECT_EQ(box.file("HELD.TXT"), "written whole") << "the file was finished first";
+  EXPECT_EQ(errorlevel("OPEN.RC"), 130);
+  EXPECT_FALSE(box.file("LOST.TXT")) << "the run went on after the break";
+}
+
+}  // namespace
+
+namespace {
+
+// The DOS user's page that make dos writes: CR LF line ends, at most 79
+// columns, ASCII only (shown as is by code page 437), and the linking
+// steps DOSBox users need.
+TEST(DosUsersPage, IsADosTextFileThatTellsHowToLink) {
+  std::ifstream in(DosBox::BuildFolder() + "/VORLAN.TXT", std::ios::binary);
+  ASSERT_TRUE(in) << "no VORLAN.TXT in " << DosBox::BuildFolder() << ": run make dos";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int line = 1;
+  int column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a CR without LF on line " << line;
+      continue;
+    }
+    if (byte == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "an LF without CR on line " << line;
+      ++line;
+      column = 0;
+      continue;
+    }
+    ASSERT_TRUE(byte >= 32 && byte < 127) << "byte " << int{byte} << " on line " << line;
+    ASSERT_LE(++column, 79) << "line " << line;
+  }
+  for (const char* needed : {"IPXNET STARTSERVER", "IPXNET CONNECT", "ipx=true", "serial1=nullmodem",
+                             "server:", "LOADWAD", "130"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
+}
+
+}  // namespace

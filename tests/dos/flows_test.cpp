@@ -1,0 +1,335 @@
+// The flows of a whole run, each made twice from the same key script: by
+// VORLAN.COM in DOSBox (keys on a redirected standard input, then SCRDUMP)
+// and by the host build on the memory console. The text page, the cursor,
+// both files and the exit code must be the same byte for byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory.h"
+#include "launcher/run.h"
+#include "launcher/vorlan.h"
+#include "tests/support/dosbox.h"
+#include "tests/support/host_flow.h"
+#include "tests/support/key_script.h"
+
+namespace {
+
+// A PWAD with one lump, the map marker E2M4, as `make run` makes it.
+const std::string kSampleWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28);
+// A WAD whose only lump's name is no level code.
+const std::string kNoCodeWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0DEMO1\0\0\0", 28);
+const std::string kSavedSettings("\x01\x00\xff\xff\x03\x00\xff\xff\x03\x00", 10);
+
+struct Flow {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* keys;  // a key script, as tests/support/key_script.h reads it
+  FlowFolder folder;
+  int exitCode;       // what both builds must end with
+  const char* batch;  // the line both must write; null: no LoadWad.bat
+  const char* shown;  // a text both must leave on the screen
+};
+
+FlowFolder WithSample(FlowFolder folder = {}) {
+  folder.files["SAMPLE.WAD"] = kSampleWad;
+  return folder;
+}
+
+const Flow kFlows[] = {
+    {"BothFormsAcceptedSerial", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Couldn't Load Config File !"},
+    {"IpxWithDeathmatch",
+     {"SAMPLE.WAD", "ADDON.WAD"},
+     "{ENTER}{TAB}{TAB}{END}{BS}4{TAB}{END}{BS}-1{TAB}{TAB}{END}{BS}-1{TAB}{END}{BS}4{ENTER}",
+     WithSample(),
+     0, "IPXsetup -NODES 4 -SKILL 4 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD ADDON.WAD   ", "Enter -1 For Death Match     :     -1"},
+    {"EscOnTheFirstForm", {"SAMPLE.WAD"}, "{ESC}", WithSample(),
+     1, nullptr, "Enter Wad Additon 3"},
+    // The keys run out at the second form: the end of the input is Esc.
+    {"InputEndsAtTheSecondForm", {"SAMPLE.WAD"}, "{ENTER}{TAB}7", WithSample(),
+     1, nullptr, "Current Level                :     74"},
+    {"EscOnTheSecondForm", {}, "SAMPLE.WAD{ENTER}{ESC}", WithSample(),
+     1, nullptr, "Enter N.0 Players For IPX    :     2"},
+    {"UnopenableWadThenACorrectedName",
+     {},
+     "NOPE.WAD{ENTER}{HOME}{DEL}{DEL}{DEL}{DEL}SAMPLE{ENTER}{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Current Episode              :     2"},
+    {"WadWithNoLevelCode", {"NOCODE.WAD"}, "{ENTER}{ENTER}", FlowFolder{{{"NOCODE.WAD", kNoCodeWad}}, {}, {}},
+     0, "SERsetup -COM2 -SKILL 1 -WARP 1 1 -FILE NOCODE.WAD    ", "Couldn't Find Level Code. Set To Defaults Of E 1 M 1."},
+    {"ShortSettingsFile",
+     {"SAMPLE.WAD"},
+     "{ENTER}{ENTER}",
+     WithSample(FlowFolder{{{"Pelvorn.CFG", std::string("\x03\x00\xff\xff", 4)}}, {}, {}}),
+     0, "SERsetup -COM3 -SKILL 1 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ", "Enter Com Port               :     3"},
+    {"ReadOnlySettingsFile",
+     {"SAMPLE.WAD"},
+     "{ENTER}{TAB}{TAB}{END}{BS}5{ENTER}",
+     WithSample(FlowFolder{{{"Pelvorn.CFG", kSavedSettings}}, {}, {"Pelvorn.CFG"}}),
+     0, "IPXsetup -NODES 3 -SKILL 5 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ", "Couldn't Save Config File !"},
+    {"LoadWadBatIsAFolder", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {"LoadWad.bat"}, {}}),
+     2, nullptr, "Couldn't Write LoadWad.bat File!"},
+    // The open fails and the first form comes back with the name; Esc
+    // there clears the message line.
+    {"NameThatIsNoDosPath", {}, "BAD*NAME?.WAD{ENTER}{ESC}", WithSample(),
+     1, nullptr, "Enter Wad File Name                BAD*NAME?.WAD"},
+    {"NameThatIsNoDosPathThenACorrectedOne",
+     {},
+     "C:\\NO\\SUCH\\FOLDER\\A.WAD{ENTER}{END}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}"
+     "{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}SAMPLE.WAD{ENTER}{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Current Level                :     4"},
+    {"FiveArgumentsAndAPercent",
+     {"SAMPLE.WAD", "100%.WAD", "B.WAD", "C.WAD", "IGNORED.WAD"},
+     "{ENTER}{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD 100%%.WAD B.WAD C.WAD ", "Enter Wad Additon 1                100%.WAD"},
+};
+
+class DosFlow : public ::testing::TestWithParam<Flow> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(DosBox::Ready(why)) << why;
+  }
+};
+
+// The characters of the page, row after row, each row ended by '\n'.
+std::string PageText(const std::string& page) {
+  std::string text;
+  for (std::size_t at = 0; at < page.size(); at += 2) {
+    text += page[at];
+    if (at % 160 == 158) text += '\n';
+  }
+  return text;
+}
+
+std::string Cell(const std::string& page, std::size_t at) {
+  char text[64];
+  const int x = static_cast<int>(at / 2 % 80);
+  const int y = static_cast<int>(at / 160);
+  std::snprintf(text, sizeof text, "cell (%d, %d) %s: DOS %02X, host", x, y,
+                at % 2 == 0 ? "character" : "colour", static_cast<unsigned char>(page[at]));
+  return text;
+}
+
+TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
+  const Flow& flow = GetParam();
+  const std::vector<std::int16_t> keys = KeyScript(flow.keys);
+  const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
+
+  DosBox box;
+  for (const auto& [name, bytes] : flow.folder.files) box.putFile(name, bytes);
+  for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(name));
+  for (const std::string& name : flow.folder.readOnly) ASSERT_TRUE(box.makeReadOnly(name)) << name;
+  box.putProgram("VORLAN");
+  box.putProgram("SCRDUMP");
+  box.putFile("KEYS.IN", KeyBytes(keys));
+  std::string command = "VORLAN";
+  for (std::string argument : flow.arguments) {
+    // A batch line hands "%%" over as one '%'.
+    for (std::size_t at = argument.find('%'); at != std::string::npos; at = argument.find('%', at + 2)) {
+      argument.insert(at, "%");
+    }
+    command += " " + argument;
+  }
+  std::vector<std::string> lines = {command + " < KEYS.IN"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  lines.push_back("SCRDUMP SCREEN.BIN");
+  ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+
+  EXPECT_EQ(host.exitCode, flow.exitCode) << "host build";
+  if (flow.batch == nullptr) {
+    EXPECT_FALSE(host.batch) << "host build";
+  } else {
+    EXPECT_EQ(host.batch, flow.batch) << "host build";
+  }
+  EXPECT_NE(PageText(host.page).find(flow.shown), std::string::npos) << flow.shown;
+
+  const std::optional<ScreenDump> dos = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dos) << box.log();
+  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), host.exitCode) << "exit code";
+  EXPECT_EQ(box.file("LOADWAD.BAT"), host.batch) << "LoadWad.bat";
+  EXPECT_EQ(box.file("PELVORN.CFG"), host.settings) << "Pelvorn.CFG";
+  EXPECT_EQ(dos->row, host.row) << "cursor row";
+  EXPECT_EQ(dos->column, host.column) << "cursor column";
+  EXPECT_EQ(dos->firstLine, host.firstLine) << "cursor shape";
+  EXPECT_EQ(dos->lastLine, host.lastLine) << "cursor shape";
+  ASSERT_EQ(dos->page.size(), host.page.size());
+  int differences = 0;
+  for (std::size_t at = 0; at < host.page.size() && differences < 5; ++at) {
+    if (dos->page[at] == host.page[at]) continue;
+    ++differences;
+    ADD_FAILURE() << Cell(dos->page, at) << " " << std::hex
+                  << static_cast<int>(static_cast<unsigned char>(host.page[at]));
+  }
+  if (differences > 0) {
+    for (int y = 0; y < 25; ++y) std::printf("DOS  %2d|%s\n", y, dos->rowText(y).c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A stand-in for the game's setup programs: writes its name and then each
+// argument DOS hands it, one per line, into ARGS.TXT.
+std::string StandIn(const char* name) {
+  return std::string("@echo off\r\necho ") + name +
+         "> ARGS.TXT\r\n:next\r\nif \"%1\"==\"\" goto done\r\necho [%1]>> ARGS.TXT\r\nshift\r\n"
+         "goto next\r\n:done\r\n";
+}
+
+class DosRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(DosBox::Ready(why)) << why;
+    box.putProgram("VORLAN");
+    box.putProgram("SCRDUMP");
+    box.putFile("SAMPLE.WAD", kSampleWad);
+    box.putFile("SERSETUP.BAT", StandIn("SERSETUP"));
+    box.putFile("IPXSETUP.BAT", StandIn("IPXSETUP"));
+  }
+
+  void run(std::vector<std::string> lines) {
+    ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  }
+
+  std::vector<std::string> recordedArguments() {
+    std::vector<std::string> lines;
+    const std::string text = box.file("ARGS.TXT").value_or("");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  DosBox box;
+};
+
+struct BatchRun {
+  const char* name;
+  const char* command;
+  const char* keys;
+  std::vector<std::string> arguments;  // what the stand-in recorded
+};
+
+const BatchRun kBatchRuns[] = {
+    {"SerialWithAPercentInAName",
+     "VORLAN SAMPLE.WAD 100%%.WAD",
+     "{ENTER}{ENTER}",
+     {"SERSETUP", "[-COM2]", "[-SKILL]", "[1]", "[-WARP]", "[2]", "[4]", "[-FILE]", "[SAMPLE.WAD]",
+      "[100%.WAD]"}},
+    {"IpxWithDeathmatch",
+     "VORLAN SAMPLE.WAD",
+     "{ENTER}{TAB}{TAB}{TAB}{END}{BS}-1{TAB}{TAB}{END}{BS}-1{TAB}{END}{BS}3{ENTER}",
+     {"IPXSETUP", "[-NODES]", "[3]", "[-SKILL]", "[1]", "[-DEATHMATCH]", "[-WARP]", "[2]", "[4]",
+      "[-FILE]", "[SAMPLE.WAD]"}},
+};
+
+class LoadWadInTheShell : public DosRun, public ::testing::WithParamInterface<BatchRun> {};
+
+// DOS's shell runs the written line: the setup program gets exactly the
+// settings, episode, level and names of the forms.
+TEST_P(LoadWadInTheShell, HandsTheSetupProgramExactlyTheForms) {
+  const BatchRun& row = GetParam();
+  box.putFile("KEYS.IN", KeyBytes(KeyScript(row.keys)));
+  run({std::string(row.command) + " < KEYS.IN", "CALL LOADWAD.BAT"});
+  EXPECT_EQ(recordedArguments(), row.arguments) << box.file("LOADWAD.BAT").value_or("no LOADWAD.BAT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
+// second form ends the run with 130 and writes nothing.
+TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{TAB}5\x03{ENTER}")));
+  std::vector<std::string> lines = {"VORLAN SAMPLE.WAD < KEYS.IN"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  lines.push_back("SCRDUMP SCREEN.BIN");
+  run(lines);
+  EXPECT_EQ(box.file("RC.TXT"), "130\r\n");
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->rowText(10), "Current Episode              :     2");
+  EXPECT_EQ(dump->row, 24) << "below the settings message on row 24";
+  EXPECT_EQ(dump->column, 0);
+  EXPECT_EQ(dump->firstLine, 6) << "the normal cursor";
+  EXPECT_EQ(dump->lastLine, 7);
+}
+
+// Started from 40-column text or from 80 x 50, the program sets 80 x 25
+// colour text mode: its screen is the same as from that mode.
+TEST_F(DosRun, SetsColourTextModeWhenTheScreenIsInAnother) {
+  box.putProgram("SETMODE");
+  box.putProgram("VIDMODE");
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ESC}")));
+  run({"SETMODE 3", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE3.BIN", "SETMODE 1",
+       "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE1.BIN", "VIDMODE MODE1.TXT", "SETMODE 3 50",
+       "VIDMODE BEFORE.TXT", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP ROWS50.BIN",
+       "VIDMODE ROWS50.TXT"});
+  EXPECT_EQ(box.file("BEFORE.TXT"), "3 50") << "SETMODE made 50 rows";
+  EXPECT_EQ(box.file("MODE1.TXT"), "3 25");
+  EXPECT_EQ(box.file("ROWS50.TXT"), "3 25");
+  const std::optional<ScreenDump> fromText = box.screen("MODE3.BIN");
+  ASSERT_TRUE(fromText) << box.log();
+  EXPECT_EQ(fromText->rowText(5), "Enter Wad File Name                SAMPLE.WAD");
+  for (const char* dump : {"MODE1.BIN", "ROWS50.BIN"}) {
+    const std::optional<ScreenDump> fromOther = box.screen(dump);
+    ASSERT_TRUE(fromOther) << dump;
+    EXPECT_EQ(fromOther->page, fromText->page) << dump;
+    EXPECT_EQ(fromOther->row, fromText->row) << dump;
+  }
+}
+
+// Runs the host build in the folder: both forms accepted as they come.
+int RunHostIn(const std::string& folder) {
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr || chdir(folder.c_str()) != 0) return -1;
+  con::MemoryConsole console;
+  for (std::int16_t key : KeyScript("{ENTER}{ENTER}")) console.pushKey(key);
+  con::installBackend(&console);
+  char program[] = "vorlan";
+  char wad[] = "SAMPLE.WAD";
+  char* argv[] = {program, wad, nullptr};
+  const int code = RunLauncher(2, argv);
+  con::installBackend(nullptr);
+  return chdir(here) == 0 ? code : -1;
+}
+
+// One game folder for both builds: what VORLAN.COM saved the host build
+// loads and saves again into the same file, and VORLAN.COM loads that.
+TEST_F(DosRun, SettingsSavedByEitherBuildLoadInTheOther) {
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{TAB}{TAB}{END}{BS}3{TAB}{TAB}{END}{BS}1{ENTER}")));
+  run({"VORLAN SAMPLE.WAD < KEYS.IN"});
+  const std::string saved("\x01\x00\x00\x00\x03\x00\x00\x00\x02\x00", 10);
+  ASSERT_EQ(box.file("PELVORN.CFG"), saved);
+
+  ASSERT_EQ(RunHostIn(box.folder()), 0);
+  EXPECT_FALSE(std::filesystem::exists(box.path("Pelvorn.CFG"))) << "a second settings file";
+  EXPECT_FALSE(std::filesystem::exists(box.path("LoadWad.bat"))) << "a second batch file";
+  EXPECT_EQ(box.file("PELVORN.CFG"), saved);
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM1 -SKILL 3 -WARP 2 4 -FILE SAMPLE.WAD    ");
+
+  box.putFile("PELVORN.CFG", std::string("\x02\x00\xff\xff\x05\x00\xff\xff\x04\x00", 10));
+  ASSERT_EQ(RunHostIn(box.folder()), 0);
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
+  run({"VORLAN SAMPLE.WAD < KEYS.IN"});
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "IPXsetup -NODES 4 -SKILL 5 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ");
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// A file that no one may write, root included: the immutable flag of
+// Linux file systems (chmod does not stop root).
+#pragma once
+
+#include <string>
+
+// Sets or clears the flag; false when the file system cannot.
+bool SetImmutable(const std::string& path, bool immutable);
