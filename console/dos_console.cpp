@@ -148,4 +148,6 @@ bool OpenHomeConsole(const char*& reason) {
 
 void CloseHomeConsole() { home.close(); }
 
+const char* const kHomeHelpOption = "/?";
+
 }  // namespace con

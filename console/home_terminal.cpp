@@ -25,4 +25,6 @@ bool OpenHomeConsole(const char*& reason) {
 
 void CloseHomeConsole() { terminal.close(); }
 
+const char* const kHomeHelpOption = "--help";
+
 }  // namespace con

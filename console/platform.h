@@ -12,4 +12,8 @@ bool OpenHomeConsole(const char*& reason);
 // last picture on it.
 void CloseHomeConsole();
 
+// How a user of this home asks a program for its usage besides "--help":
+// "/?" on DOS; on Unix "--help" itself.
+extern const char* const kHomeHelpOption;
+
 }  // namespace con

@@ -51,7 +51,7 @@ bool copyNames(const WadStuff& wad, char* (&buffers)[4]) {
 }
 
 void addNameForm(Screen& form, char* (&buffers)[4]) {
-  form.addTitle("Vorlan V1.0", 27, 2, kHeadingFg, kHeadingBg);
+  form.addTitle(kProgramTitle, 27, 2, kHeadingFg, kHeadingBg);
   form.addTitle("Written By Merrowick", 28, 3, kHeadingFg, kHeadingBg);
   for (int k = 0; k < 4; ++k) {
     const auto row = static_cast<std::int16_t>(5 + k);

@@ -5,6 +5,9 @@
 
 #include "launcher/vorlan.h"
 
+// The heading of the first form, which is also the program's version.
+constexpr const char* kProgramTitle = "Vorlan V1.0";
+
 // The first form, with the four WAD names: 0 when accepted (the record then
 // owns the four names as typed); -1 when cancelled, or when the form could
 // not be had for lack of memory, with the record unchanged.

@@ -1,10 +1,17 @@
-// The program's entry: the launcher's run on this machine's console.
+// The program's entry: the options, then the launcher's run on this
+// machine's console.
 #include <cstdio>
 
 #include "console/platform.h"
+#include "launcher/options.h"
 #include "launcher/run.h"
 
 int main(int argc, char* argv[]) {
+  switch (TakeOptions(argc, argv)) {
+    case CommandLineAsks::kUsage: return PrintUsage(stdout) ? 0 : 1;
+    case CommandLineAsks::kVersion: return PrintVersion(stdout) ? 0 : 1;
+    case CommandLineAsks::kRun: break;
+  }
   const char* reason = nullptr;
   if (!con::OpenHomeConsole(reason)) {
     std::fprintf(stderr, "vorlan: %s\n", reason);

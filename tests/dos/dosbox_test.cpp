@@ -180,6 +180,31 @@ TEST_F(DosBoxTest, RefusesToStartInLessThanAWholeSegment) {
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
 }
 
+// DOS's convention for the usage: VORLAN /? prints it (redirected here into
+// a file, CR LF line ends, at most 79 columns), ends with errorlevel 0 and
+// touches neither the screen's forms nor any file of the launcher.
+TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
+  box.putProgram("VORLAN");
+  std::vector<std::string> lines = {"VORLAN /? > USAGE.TXT"};
+  for (const std::string& line : box.saveErrorlevel("USAGE.RC")) lines.push_back(line);
+  lines.push_back("VORLAN --version > VERSION.TXT");
+  run(lines);
+  EXPECT_EQ(errorlevel("USAGE.RC"), 0);
+  const std::optional<std::string> usage = box.file("USAGE.TXT");
+  ASSERT_TRUE(usage) << box.log();
+  EXPECT_EQ(usage->rfind("Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\r\n", 0), 0u) << *usage;
+  EXPECT_NE(usage->find("VORLAN.TXT"), std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end = usage->find("\r\n"); end != std::string::npos;
+       start = end + 2, end = usage->find("\r\n", start)) {
+    EXPECT_LE(end - start, 79u) << usage->substr(start, end - start);
+  }
+  EXPECT_EQ(start, usage->size()) << "every line ends in CR LF";
+  EXPECT_EQ(box.file("VERSION.TXT"), "Vorlan V1.0\r\n");
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+}
+
 // Ctrl-Break as DOS delivers it (INT 23h): held inside a CriticalSection
 // until its end, at once elsewhere; either way the run ends with 130.
 TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {

@@ -268,6 +268,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, LauncherHostileUse, ::testing::ValuesIn(kHostile
                            return info.param.name;
                          });
 
+// --help and --version answer where no terminal is, and touch no file.
+TEST(LauncherCommandLine, HelpAndVersionAnswerFromAPipe) {
+  ScratchDir scratch;
+  int status = -1;
+  const std::string usage =
+      tmux::RunShell(std::string(VORLAN_PATH) + " --help </dev/null | cat", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(usage.rfind("Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\n", 0), 0u) << usage;
+  for (const char* part : {"LoadWad.bat", "Pelvorn.CFG", "Exit codes:", "See vorlan(1)"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  for (const std::string& line : tmux::SplitLines(usage)) EXPECT_LE(line.size(), 79u) << line;
+  // The exit status of the launcher itself, not of the pipe's end.
+  tmux::RunShell(std::string(VORLAN_PATH) + " --help </dev/null >/dev/null", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(tmux::RunShell(std::string(VORLAN_PATH) + " A.WAD --version </dev/null", &status),
+            "Vorlan V1.0\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(FileBytes("LoadWad.bat"));
+  EXPECT_FALSE(FileBytes("Pelvorn.CFG"));
+  // Anything else still wants the terminal.
+  EXPECT_EQ(tmux::RunShell(std::string(VORLAN_PATH) + " -- --help </dev/null 2>&1", &status),
+            "vorlan: standard input is not a terminal\n");
+  EXPECT_EQ(status, 3);
+}
+
+// After "--" a file really named "--help" is the WAD.
+TEST_F(LauncherInTerminal, AWadNamedHelpAfterTheEndOfTheOptions) {
+  std::ofstream(path("--help"), std::ios::binary) << "PWAD E1M3";
+  start("-- --help");
+  expectFirstForm("--help");
+  sendKeys("Enter");
+  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  expectSecondForm("1", "3");
+  sendKeys("Enter");
+  expectEndedRestored(0);
+  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 1 3 -FILE --help    ");
+}
+
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
   start("A.WAD");
   sendKeys("Escape");

@@ -1,0 +1,20 @@
+// The command line's options, read before anything else is touched: the
+// usage and the version go to standard output, with no terminal and no file
+// involved; every other argument is a WAD name, as it always was.
+#pragma once
+
+#include <cstdio>
+
+enum class CommandLineAsks { kRun, kUsage, kVersion };
+
+// Looks through argv[1] to argv[argc - 1]: "--help" (or the home's own help
+// option, "/?" on DOS) asks for the usage and "--version" for the version,
+// whichever comes first; "--" ends the options, so a file named "--help"
+// can still be given after it. For a run the options are taken out and the
+// WAD names moved down in order, argc and argv then holding only them.
+CommandLineAsks TakeOptions(int& argc, char* argv[]);
+
+// The usage, in 79 columns at most; false when it could not be written.
+bool PrintUsage(std::FILE* out);
+// One line: the version the first form's heading shows.
+bool PrintVersion(std::FILE* out);
