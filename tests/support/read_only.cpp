@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-bool SetImmutable(const std::string& path, bool immutable) {
+namespace {
+
+bool SetFlag(const std::string& path, bool immutable) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   int flags = 0;
@@ -16,4 +19,14 @@ bool SetImmutable(const std::string& path, bool immutable) {
   }
   close(fd);
   return done;
+}
+
+}  // namespace
+
+// Only root may set the flag, and only root writes past a file's mode: for
+// anyone else the mode does the same.
+bool SetImmutable(const std::string& path, bool immutable) {
+  if (SetFlag(path, immutable)) return true;
+  if (geteuid() == 0) return false;
+  return chmod(path.c_str(), immutable ? 0444 : 0644) == 0;
 }

@@ -1,5 +1,6 @@
 // A file that no one may write, root included: the immutable flag of
-// Linux file systems (chmod does not stop root).
+// Linux file systems (chmod does not stop root); for any other user the
+// file's mode.
 #pragma once
 
 #include <string>
