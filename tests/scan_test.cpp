@@ -56,10 +56,14 @@ ScanResult ScanBytes(Scanner scan, const std::string& bytes, long start = 0) {
 constexpr ScanResult kMiss{-2, 0, 0};
 constexpr ScanResult Found(char episode, char level) { return {0, episode, level}; }
 
+// The bytes of a case are `lead` filler bytes and then `tail`, made when
+// the case runs: the cases at block boundaries are megabytes long.
 struct ScanCase {
   std::string name;
-  std::string bytes;
+  std::string tail;
   ScanResult expected;
+  std::size_t lead = 0;
+  std::string bytes() const;
 };
 
 void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.name; }
@@ -70,6 +74,8 @@ std::string Bytes(const char (&literal)[N]) {
 }
 
 std::string Filler(std::size_t count) { return std::string(count, 'x'); }
+
+std::string ScanCase::bytes() const { return Filler(lead) + tail; }
 
 std::vector<ScanCase> EdgeCases() {
   return {
@@ -106,12 +112,12 @@ std::vector<ScanCase> BoundaryCases() {
     // one after it; the three between are cut by it.
     for (std::size_t start = boundary - 5; start <= boundary + 1; ++start) {
       const std::string at = std::to_string(start);
-      cases.push_back({"CodeAt" + at, Filler(start) + "E5M6" + Filler(10), Found('5', '6')});
-      cases.push_back({"CutCodeAtEndFrom" + at, Filler(start) + "E5M", kMiss});
-      cases.push_back({"MissThenCodeFrom" + at, Filler(start) + "E5X6E7M8xxx", Found('7', '8')});
-      cases.push_back({"OverlapFrom" + at, Filler(start) + "EE5M6", Found('5', '6')});
+      cases.push_back({"CodeAt" + at, "E5M6" + Filler(10), Found('5', '6'), start});
+      cases.push_back({"CutCodeAtEndFrom" + at, "E5M", kMiss, start});
+      cases.push_back({"MissThenCodeFrom" + at, "E5X6E7M8xxx", Found('7', '8'), start});
+      cases.push_back({"OverlapFrom" + at, "EE5M6", Found('5', '6'), start});
     }
-    cases.push_back({"EndsInEAt" + std::to_string(boundary), Filler(boundary - 1) + "E", kMiss});
+    cases.push_back({"EndsInEAt" + std::to_string(boundary), "E", kMiss, boundary - 1});
   }
   return cases;
 }
@@ -119,11 +125,11 @@ std::vector<ScanCase> BoundaryCases() {
 class ScanTable : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTable, GivesTheFirstCodeOrAMiss) {
-  EXPECT_EQ(ScanBytes(ScanLevelCode, GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(ScanBytes(ScanLevelCode, GetParam().bytes()), GetParam().expected);
 }
 
 TEST_P(ScanTable, AgreesWithTheByteByByteReference) {
-  EXPECT_EQ(ScanBytes(ReferenceScanLevelCode, GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(ScanBytes(ReferenceScanLevelCode, GetParam().bytes()), GetParam().expected);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; }
@@ -178,7 +184,7 @@ class PathTable : public ::testing::TestWithParam<std::tuple<ScanPath, ScanCase>
 
 TEST_P(PathTable, GivesTheFirstCodeOrAMiss) {
   const auto& [path, row] = GetParam();
-  EXPECT_EQ(ScanOn(path, row.bytes), row.expected);
+  EXPECT_EQ(ScanOn(path, row.bytes()), row.expected);
 }
 
 std::string PathCaseName(const ::testing::TestParamInfo<std::tuple<ScanPath, ScanCase>>& info) {
