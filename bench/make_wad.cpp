@@ -1,9 +1,21 @@
-// Writes a generated WAD file for the scan benchmarks: random bytes in which
-// one byte in 32 is an 'E', a quarter of those followed by a digit and half
-// of those by an 'M' (near misses that the scan must look at closely), and
-// no level code anywhere except, when asked for, in the last four bytes.
+// Writes a generated WAD file for the scan benchmarks, MEBIBYTES long, whose
+// only level code is "E3M7" in its last four bytes, so that every scan reads
+// it whole (and a scan that prints E3M7 read it right). The bytes before:
 //
-//   make_wad MEBIBYTES code|none FILE
+//   random    random bytes
+//   nearmiss  random bytes of which one in 32 is an 'E', a quarter of those
+//             followed by a digit and half of those by an 'M': near misses
+//             that a scan must look at closely
+//   E         'E' bytes only
+//   E1M       "E1M" again and again: every third place an 'E' with its digit
+//             and 'M', never the second digit
+//   EM        "EM" again and again
+//   digits    "0123456789" again and again
+//
+// Codes that the random contents form by chance are broken (their second
+// digit becomes an 'x').
+//
+//   make_wad MEBIBYTES CONTENT FILE
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,42 +37,88 @@ struct Random {
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-void fillWithNearMisses(std::vector<std::uint8_t>& bytes) {
-  Random random;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+using Fill = void (*)(std::uint8_t* bytes, std::size_t count, std::uint64_t offset, Random& random);
+
+void fillRandom(std::uint8_t* bytes, std::size_t count, std::uint64_t, Random& random) {
+  for (std::size_t i = 0; i < count; i += 8) {
+    const std::uint64_t r = random.next();
+    std::memcpy(bytes + i, &r, count - i < 8 ? count - i : 8);
+  }
+}
+
+void fillNearMisses(std::uint8_t* bytes, std::size_t count, std::uint64_t, Random& random) {
+  for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t r = random.next();
     if ((r & 31) != 0) {
       bytes[i] = static_cast<std::uint8_t>(r >> 40);
       continue;
     }
     bytes[i] = 'E';
-    if (((r >> 5) & 3) == 0 && i + 2 < bytes.size()) {
+    if (((r >> 5) & 3) == 0 && i + 2 < count) {
       bytes[++i] = static_cast<std::uint8_t>('0' + (r >> 8) % 10);
       if (((r >> 7) & 1) == 0) bytes[++i] = 'M';
     }
   }
-  // Break every code that the random bytes formed: an 'N' for its 'M'.
-  for (std::size_t i = 0; i + 3 < bytes.size(); ++i) {
-    if (bytes[i] == 'E' && isDigit(bytes[i + 1]) && bytes[i + 2] == 'M' && isDigit(bytes[i + 3]))
-      bytes[i + 2] = 'N';
-  }
 }
+
+// The pattern again and again, as if it began at the start of the file.
+void fillPattern(std::uint8_t* bytes, std::size_t count, std::uint64_t offset, const char* pattern) {
+  const std::size_t length = std::strlen(pattern);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(pattern[(offset + i) % length]);
+}
+
+void fillE(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "E"); }
+void fillE1M(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "E1M"); }
+void fillEM(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "EM"); }
+void fillDigits(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "0123456789"); }
+
+struct Content {
+  const char* name;
+  Fill fill;
+};
+
+constexpr Content kContents[] = {{"random", fillRandom}, {"nearmiss", fillNearMisses}, {"E", fillE},
+                                 {"E1M", fillE1M},       {"EM", fillEM},               {"digits", fillDigits}};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 4 || (std::strcmp(argv[2], "code") != 0 && std::strcmp(argv[2], "none") != 0)) {
-    std::fprintf(stderr, "usage: make_wad MEBIBYTES code|none FILE\n");
+  const Content* content = nullptr;
+  for (const Content& candidate : kContents) {
+    if (argc == 4 && std::strcmp(argv[2], candidate.name) == 0) content = &candidate;
+  }
+  const std::uint64_t size = argc == 4 ? std::strtoull(argv[1], nullptr, 10) << 20 : 0;
+  if (content == nullptr || size < 4) {
+    std::fprintf(stderr, "usage: make_wad MEBIBYTES random|nearmiss|E|E1M|EM|digits FILE\n");
     return 2;
   }
-  const std::size_t size = std::strtoul(argv[1], nullptr, 10) << 20;
-  if (size < 4) return 2;
-  std::vector<std::uint8_t> bytes(size);
-  fillWithNearMisses(bytes);
-  // None of the bytes before can complete a code with these four.
-  if (std::strcmp(argv[2], "code") == 0) std::memcpy(&bytes[size - 4], "E3M7", 4);
   std::FILE* file = std::fopen(argv[3], "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, size, file) != size || std::fclose(file) != 0) {
+  if (file == nullptr) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  // Written a chunk at a time; the three bytes before each chunk stay in
+  // front of it, so that a code across two chunks is broken too.
+  constexpr std::size_t kChunk = 64u << 20;
+  constexpr std::size_t kBefore = 3;
+  std::vector<std::uint8_t> buffer(kBefore + kChunk, 'x');
+  Random random;
+  bool written = true;
+  for (std::uint64_t offset = 0; offset < size && written; offset += kChunk) {
+    const std::size_t count = size - offset < kChunk ? static_cast<std::size_t>(size - offset) : kChunk;
+    std::uint8_t* chunk = buffer.data() + kBefore;
+    content->fill(chunk, count, offset, random);
+    const bool last = offset + count == size;
+    if (last) std::memcpy(chunk + count - 4, "E3M7", 4);
+    const std::size_t checked = kBefore + count - (last ? 4 : 0);
+    for (std::size_t i = 0; i + 3 < checked; ++i) {
+      std::uint8_t* at = buffer.data() + i;
+      if (at[0] == 'E' && isDigit(at[1]) && at[2] == 'M' && isDigit(at[3])) at[3] = 'x';
+    }
+    written = std::fwrite(chunk, 1, count, file) == count;
+    std::memcpy(buffer.data(), chunk + count - kBefore, kBefore);
+  }
+  if (std::fclose(file) != 0 || !written) {
     std::perror(argv[3]);
     return 1;
   }

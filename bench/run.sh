@@ -4,9 +4,11 @@
 # tables (the figures in PERFORMANCE.md come from here) and keeps them in
 # BUILD/bench-results.md.
 #
-#   1. The level scan on generated WAD files of 16 MiB and 512 MiB, from the
-#      page cache: the block scan beside the byte-by-byte reference, beside
-#      `cat FILE > /dev/null` (the read limit) and beside
+#   1. The level scan on generated WAD files of 64 MiB to 4 GiB and of six
+#      contents (random, near misses, and contents made to defeat a scan),
+#      from the page cache: every path beside `cat FILE > /dev/null` (the
+#      read limit) in paired rounds; the read block measured the same way;
+#      and the block scan beside the byte-by-byte reference and
 #      `grep -m1 -obaE 'E[0-9]M[0-9]' FILE`.
 #   2-4. The launcher's first form in tmux (80 x 25) beside a comparable
 #      `dialog --form`: time to the form on screen, bytes sent to the
@@ -18,7 +20,9 @@
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_WORK
 # (generated files, default $TMPDIR/vorlan-bench), BENCH_ROUNDS, BENCH_ONLY
-# (scan, tui or dos to run one part).
+# (scan, tui or dos to run one part), BENCH_SIZES (file sizes in MiB, default
+# "64 256 1024 4096"), BENCH_KEEP (keep the files of 1 GiB and more, which
+# are otherwise removed after use).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,62 +59,130 @@ echo "Command: \`make bench\` (BENCH_ROUNDS=$rounds) on $(date -u '+%Y-%m-%d %H:
      "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'))."
 echo "Every figure is a median of $rounds rounds in which the peers ran in turn."
 
-scan_benchmarks() {
-  local files=() size kind file
-  for size in 16 512; do
-    for kind in code none; do
-      file=$work/wad-${size}M-$kind.wad
-      [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -eq $((size << 20)) ] || "$tools/make_wad" "$size" "$kind" "$file"
-      files+=("$file")
-    done
+# Each scan beside cat in paired rounds: prints, for each label but cat, the
+# median and the smallest of its per-round ratios to cat, as "label median
+# min" lines. Reads time_commands' output (label, median, fastest, slowest,
+# then one time per round).
+paired_ratios() {
+  awk -F'\t' '
+    { label[NR] = $1; for (i = 5; i <= NF; ++i) t[NR, i - 4] = $i; n = NF - 4; if ($1 == "cat") c = NR }
+    END {
+      for (r = 1; r <= NR; ++r) {
+        if (r == c) continue
+        for (i = 1; i <= n; ++i) {
+          x = t[r, i] / t[c, i]
+          for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]
+          v[j + 1] = x
+        }
+        m = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        printf "%s %.2f %.2f\n", label[r], m, v[1]
+        delete v
+      }
+    }'
+}
+
+# The paths of the block scan that this processor runs, fastest first.
+running_paths() {
+  local probe=$work/probe.wad path
+  printf 'xxE1M1' >"$probe"
+  for path in avx2 sse2 portable; do
+    "$tools/scan_file" "$path" "$probe" >/dev/null 2>&1 && echo "$path"
   done
-  cat "${files[@]}" >/dev/null  # into the page cache
+}
+
+# Makes (or reuses) the generated file of SIZE MiB with CONTENT; prints its name.
+wad_file() {
+  local file=$work/wad-$1M-$2.wad
+  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -eq $(($1 << 20)) ] || "$tools/make_wad" "$1" "$2" "$file"
+  echo "$file"
+}
+
+scan_benchmarks() {
+  local sizes=(${BENCH_SIZES:-64 256 1024 4096})
+  local contents=(random nearmiss E E1M EM digits)
+  local paths=($(running_paths))
+  local size content file path
 
   echo
-  echo "## 1. Level scan throughput (page cache)"
+  echo "## 1. Level scan beside \`cat FILE > /dev/null\` (page cache)"
   echo
-  echo "Generated WAD files (\`bench/make_wad.cpp\`): random bytes, one in 32 an 'E' (a quarter of them followed by"
-  echo "a digit, half of those by an 'M'), no level code except \"E3M7\" in the last four bytes of the *code* files."
+  echo "Generated WAD files (\`bench/make_wad.cpp\`), each read whole: its only level code is \"E3M7\" in its"
+  echo "last four bytes. *random*: random bytes; *nearmiss*: random bytes, one in 32 an 'E', a quarter of those"
+  echo "followed by a digit and half of those by an 'M'; *E*: 'E' bytes; *E1M*: \"E1M\" again and again; *EM*:"
+  echo "\"EM\" again and again; *digits*: \"0123456789\" again and again. Each round runs \`cat\` and the scan on"
+  echo "every path (\`scan_file PATH FILE\`, with the build's read block) back to back, in turns of order; a"
+  echo "figure is the median of the per-round ratios scan / cat, and in brackets their minimum."
   echo
-  echo "### In one process (Google Benchmark, \`scan_bench\`)"
+  local header="| file | content | cat (s, median) |" rule="|---|---|---|"
+  for path in "${paths[@]}"; do header+=" $path / cat |"; rule+="---|"; done
+  echo "$header"
+  echo "$rule"
+  for size in "${sizes[@]}"; do
+    for content in "${contents[@]}"; do
+      file=$(wad_file "$size" "$content")
+      cat "$file" >/dev/null  # into the page cache
+      local args=(cat cat "$file")
+      for path in "${paths[@]}"; do args+=(-- "$path" "$tools/scan_file" "$path" "$file"); done
+      local times line
+      times=$("$tools/time_commands" "$rounds" "${args[@]}")
+      line="| $size MiB | $content | $(echo "$times" | awk -F'\t' '$1 == "cat" { print $2 }') |"
+      while read -r label median least; do line+=" $median ($least) |"; done < <(echo "$times" | paired_ratios)
+      echo "$line"
+      # Files of a GiB and more are made again when needed rather than kept.
+      [ "$size" -lt 1024 ] || [ -n "${BENCH_KEEP:-}" ] || rm -f "$file"
+    done
+  done
+
   echo
-  echo "| file | ScanLevelCode MiB/s | SearchLevel MiB/s | reference MiB/s | ScanLevelCode / reference |"
-  echo "|---|---|---|---|---|"
-  local csv
+  echo "### The read block"
+  echo
+  echo "The fastest path (\`scan_file_<KiB>k fast\`, the same scan built with other blocks) beside \`cat\` on"
+  echo "1 GiB, median (minimum) of the per-round ratios."
+  echo
+  local blocks=(64 128 256 512 1024 2048 4096)
+  header="| content |"; rule="|---|"
+  for size in "${blocks[@]}"; do header+=" $size KiB |"; rule+="---|"; done
+  echo "$header"
+  echo "$rule"
+  for content in random E1M; do
+    file=$(wad_file 1024 "$content")
+    cat "$file" >/dev/null
+    local args=(cat cat "$file")
+    for size in "${blocks[@]}"; do args+=(-- "b$size" "$tools/scan_file_${size}k" fast "$file"); done
+    local line="| $content |"
+    while read -r label median least; do line+=" $median ($least) |"; done < <("$tools/time_commands" "$rounds" "${args[@]}" | paired_ratios)
+    echo "$line"
+    [ -n "${BENCH_KEEP:-}" ] || rm -f "$file"
+  done
+
+  echo
+  echo "### Beside the byte-by-byte reference and grep"
+  echo
+  echo "Wall time of each as a process (\`time_commands\`, medians, seconds) on the 64 MiB files, and the"
+  echo "block scan's speed in one process (Google Benchmark, \`scan_bench\`, MiB/s)."
+  echo
+  echo "| file | scan_file fast | scan_file reference | grep -m1 -obaE | reference / scan | grep / scan | ScanLevelCode MiB/s | reference MiB/s |"
+  echo "|---|---|---|---|---|---|---|---|"
+  local files=() csv
+  for content in random nearmiss; do files+=("$(wad_file 64 "$content")"); done
+  cat "${files[@]}" >/dev/null
   csv=$("$tools/scan_bench" --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.2 --benchmark_format=csv "${files[@]}" 2>/dev/null)
   for file in "${files[@]}"; do
-    local base fast search reference
+    local base times scan reference grep suffix=/real_time_median
     base=$(basename "$file")
-    # bytes_per_second of each median row (the only row of a single round), in MiB/s.
-    local suffix=/real_time_median
     [ "$rounds" -gt 1 ] || suffix=/real_time
     pick() { echo "$csv" | awk -F, -v name="\"$1/$base$suffix\"" '$1 == name { printf "%.0f", $6 / 1048576 }'; }
-    fast=$(pick ScanLevelCode)
-    search=$(pick SearchLevel)
-    reference=$(pick Reference)
-    echo "| $base | $fast | $search | $reference | $(ratio "$fast" "$reference") |"
-  done
-
-  echo
-  echo "### As processes (\`time_commands\`: wall time from start to exit, seconds)"
-  echo
-  echo "| file | scan_file fast | scan_file reference | cat > /dev/null | grep -m1 -obaE | reference / scan | scan / cat | grep / scan |"
-  echo "|---|---|---|---|---|---|---|---|"
-  for file in "${files[@]}"; do
-    local times scan reference cat grep
     times=$("$tools/time_commands" "$rounds" \
       scan "$tools/scan_file" fast "$file" -- \
       reference "$tools/scan_file" reference "$file" -- \
-      cat cat "$file" -- \
       grep grep -m1 -obaE 'E[0-9]M[0-9]' "$file")
-    seconds() { echo "$times" | awk -v name="$1" '$1 == name { print $2 }'; }
+    seconds() { echo "$times" | awk -F'\t' -v name="$1" '$1 == name { print $2 }'; }
     scan=$(seconds scan)
     reference=$(seconds reference)
-    cat=$(seconds cat)
     grep=$(seconds grep)
-    echo "| $(basename "$file") | $scan | $reference | $cat | $grep | $(ratio "$reference" "$scan") |" \
-         "$(ratio "$scan" "$cat") | $(ratio "$grep" "$scan") |"
+    echo "| $base | $scan | $reference | $grep | $(ratio "$reference" "$scan") | $(ratio "$grep" "$scan") |" \
+         "$(pick ScanLevelCode) | $(pick Reference) |"
   done
 }
 
@@ -154,17 +226,17 @@ wait_for_output() {
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 
 # Starts a program in its own 80 x 25 session, held until released, with its
-# output piped to a file and /usr/bin/time -v around it.
+# output piped to a file and /usr/bin/time -v around it, under TERM=$3.
 start_held() {
-  local session=$1 folder=$2
-  shift 2
+  local session=$1 folder=$2 term=$3
+  shift 3
   rm -f "$folder/go" "$folder/out" "$folder/time"
   mkfifo "$folder/go"
   : >"$folder/out"
   local command
   printf -v command '%q ' "$@"
   tmux_ new-session -d -x 80 -y 25 -s "$session" \
-    "cd $(printf %q "$folder") && read -r _ < go && exec /usr/bin/time -v -o time $command"
+    "cd $(printf %q "$folder") && read -r _ < go && TERM=$term exec /usr/bin/time -v -o time $command"
   tmux_ pipe-pane -o -t "$session" "cat >> $(printf %q "$folder/out")"
 }
 
@@ -216,8 +288,8 @@ tui_benchmarks() {
   local v_start=() v_draw=() v_key=() v_move=() v_idle=() v_rss=()
   local d_start=() d_draw=() d_key=() d_move=() d_idle=() d_rss=()
   for round in $(seq "$rounds"); do
-    start_held vorlan "$vfolder" "$build/vorlan"
-    start_held dialog "$dfolder" "${dialog_form[@]}"
+    start_held vorlan "$vfolder" tmux-256color "$build/vorlan"
+    start_held dialog "$dfolder" tmux-256color "${dialog_form[@]}"
     read -r s f k m < <(measure_program vorlan "$vfolder" Tab)
     v_start+=("$s"); v_draw+=("$f"); v_key+=("$k"); v_move+=("$m")
     read -r s f k m < <(measure_program dialog "$dfolder" Down)
@@ -234,6 +306,26 @@ tui_benchmarks() {
     d_idle+=("$(awk -v a="$d0" -v b="$(cpu_ns "$dpid")" 'BEGIN { printf "%.4f", (b - a) / 1e7 / 10 }')")
     v_rss+=("$(end_program vorlan "$vfolder")")
     d_rss+=("$(end_program dialog "$dfolder")")
+  done
+  # The first draw under other descriptions of the same tmux: with bce an
+  # erase fills in the current colours, and the launcher then sends only
+  # the cells that differ from the blank screen.
+  local terms=(tmux-256color xterm-256color) term
+  local -A v_first d_first
+  for term in "${terms[@]}"; do
+    local vs=() ds=()
+    for round in $(seq "$rounds"); do
+      start_held vorlan "$vfolder" "$term" "$build/vorlan"
+      start_held dialog "$dfolder" "$term" "${dialog_form[@]}"
+      read -r s f k m < <(measure_program vorlan "$vfolder" Tab)
+      vs+=("$f")
+      read -r s f k m < <(measure_program dialog "$dfolder" Down)
+      ds+=("$f")
+      end_program vorlan "$vfolder" >/dev/null
+      end_program dialog "$dfolder" >/dev/null
+    done
+    v_first[$term]=$(printf '%s\n' "${vs[@]}" | median)
+    d_first[$term]=$(printf '%s\n' "${ds[@]}" | median)
   done
   tmux_ kill-server 2>/dev/null || true
 
@@ -258,6 +350,17 @@ tui_benchmarks() {
   row "bytes per move to the next field" "$(m "${v_move[@]}")" "$(m "${d_move[@]}")"
   row "idle processor time (% of a core)" "$(m "${v_idle[@]}")" "$(m "${d_idle[@]}")"
   row "peak resident memory (KiB)" "$(m "${v_rss[@]}")" "$(m "${d_rss[@]}")"
+
+  echo
+  echo "### The first draw under each TERM, in the same tmux"
+  echo
+  echo "| TERM | bce in its terminfo | vorlan, bytes | dialog --form, bytes | vorlan / dialog |"
+  echo "|---|---|---|---|---|"
+  for term in "${terms[@]}"; do
+    local bce=no
+    infocmp -1 "$term" 2>/dev/null | grep -qx $'\tbce,' && bce=yes
+    echo "| $term | $bce | ${v_first[$term]} | ${d_first[$term]} | $(ratio "${v_first[$term]}" "${d_first[$term]}") |"
+  done
 }
 
 source "$root/bench/dos_bench.sh"

@@ -1,7 +1,9 @@
 // Runs commands in turn, round after round, so that each is measured beside
 // the others on the same machine at the same moment, and prints one line per
-// command: its label and the median, fastest and slowest wall time in
-// seconds, tab-separated. Each command's standard output goes to /dev/null.
+// command: its label, the median, fastest and slowest wall time in seconds,
+// and then the time of each round, tab-separated. The rounds run the
+// commands in the order given and in the reverse order by turns, so that no
+// command always runs first. Each command's standard output goes to /dev/null.
 //
 //   time_commands ROUNDS LABEL COMMAND [ARGUMENT...] [-- LABEL COMMAND ...]...
 #include <fcntl.h>
@@ -88,11 +90,16 @@ int main(int argc, char* argv[]) {
     command.argv.push_back(nullptr);
   }
   for (int round = 0; round < rounds; ++round) {
-    for (Command& command : commands) command.seconds.push_back(runOnce(command));
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      Command& command = commands[round % 2 == 0 ? i : commands.size() - 1 - i];
+      command.seconds.push_back(runOnce(command));
+    }
   }
   for (const Command& command : commands) {
     const auto [fastest, slowest] = std::minmax_element(command.seconds.begin(), command.seconds.end());
-    std::printf("%s\t%.6f\t%.6f\t%.6f\n", command.label.c_str(), median(command.seconds), *fastest, *slowest);
+    std::printf("%s\t%.6f\t%.6f\t%.6f", command.label.c_str(), median(command.seconds), *fastest, *slowest);
+    for (double seconds : command.seconds) std::printf("\t%.6f", seconds);
+    std::printf("\n");
   }
   return 0;
 }

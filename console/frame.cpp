@@ -21,6 +21,20 @@ bool IsBlank(std::uint16_t cell) {
   return isBlankCell(static_cast<std::uint8_t>(cell >> 8), static_cast<std::uint8_t>(cell & 0xFF));
 }
 
+// The colour byte that most blank cells (spaces) of the buffer have, or -1
+// when it holds none.
+int CommonestBlankColour(const std::uint8_t* cells) {
+  int count[256] = {};
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    if (cells[i * 2] == ' ') ++count[cells[i * 2 + 1]];
+  }
+  int commonest = -1;
+  for (int colour = 0; colour < 256; ++colour) {
+    if (count[colour] > 0 && (commonest < 0 || count[colour] > count[commonest])) commonest = colour;
+  }
+  return commonest;
+}
+
 }  // namespace
 
 void FrameWriter::setSize(int columns, int rows) {
@@ -42,7 +56,7 @@ bool FrameWriter::visible(int column, int row) const {
 std::string_view FrameWriter::frame(const std::uint8_t* cells, int cursorColumn, int cursorRow,
                                     int cursorShape) {
   length_ = 0;
-  if (!valid_) clearTerminal();
+  if (!valid_) clearTerminal(cells);
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::uint8_t* cell = cells + (row * kColumns + column) * 2;
@@ -56,7 +70,7 @@ std::string_view FrameWriter::frame(const std::uint8_t* cells, int cursorColumn,
 
 std::string_view FrameWriter::sizeNotice() {
   length_ = 0;
-  clearTerminal();
+  clearTerminal(nullptr);
   char text[96];
   int count = std::snprintf(text, sizeof text, "Terminal Is %d x %d: Vorlan Needs %d x %d", columns_,
                             rows_, kColumns, kRows - 1);
@@ -75,14 +89,29 @@ std::string_view FrameWriter::sizeNotice() {
   return std::string_view(out_, length_);
 }
 
-// Colours back to the terminal's own, then the whole screen blank: cells
-// outside the 80 x 25 buffer show nothing left over.
-void FrameWriter::clearTerminal() {
-  append("\x1b[0m\x1b[H\x1b[2J");
-  for (std::uint16_t& cell : shown_) cell = kUnknown;
+// The whole screen blank, so that cells outside the 80 x 25 buffer show
+// nothing left over. Where an erase fills with the current background, it
+// is made in the colours of the buffer's commonest blank cell, and every
+// cell is then known to show that blank: the cells that differ from it are
+// all that is sent. Elsewhere the erase is in the terminal's own colours,
+// which may be any, and every cell is sent; so too when there are no cells
+// to draw (the size notice).
+void FrameWriter::clearTerminal(const std::uint8_t* cells) {
+  colour_ = -1;
+  int blank = -1;
+  if (cells != nullptr && traits_.backColourErase && traits_.colours >= 8) {
+    blank = CommonestBlankColour(cells);
+  }
+  if (blank >= 0) {
+    setColour(static_cast<std::uint8_t>(blank));
+    append("\x1b[H\x1b[2J");
+  } else {
+    append("\x1b[0m\x1b[H\x1b[2J");
+  }
+  const std::uint16_t known = blank >= 0 ? static_cast<std::uint16_t>(' ' << 8 | blank) : kUnknown;
+  for (std::uint16_t& cell : shown_) cell = known;
   column_ = 0;
   row_ = 0;
-  colour_ = -1;
   valid_ = true;
 }
 

@@ -18,6 +18,7 @@ namespace con {
 struct TerminalTraits {
   int colours = 8;           // 16 or more: bright colours of their own; 8: bright shown bold
   bool cursorStyle = false;  // the terminal takes DECSCUSR (CSI n SP q)
+  bool backColourErase = false;  // an erase fills with the current background (terminfo bce)
   const char* const* glyphs = kCp437Glyphs;  // what to send for each byte: its glyph in the terminal's set
 };
 
@@ -61,7 +62,7 @@ class FrameWriter {
   static constexpr std::uint16_t kUnknown = 0xFFFF;  // a cell whose look on the terminal we do not know
 
   bool visible(int column, int row) const;
-  void clearTerminal();
+  void clearTerminal(const std::uint8_t* cells);
   void drawCell(int column, int row, std::uint8_t character, std::uint8_t colour);
   void placeCursor(int column, int row);  // 0-based
   void setColour(std::uint8_t colour);

@@ -36,6 +36,7 @@ bool LoadTerminalDescription(int outputFd, TerminalTraits& traits, std::string& 
   int colours = tigetnum("colors");
   traits.colours = colours > 0 ? colours : 0;
   traits.cursorStyle = HasString("Ss");
+  traits.backColourErase = tigetflag("bce") > 0;
   return true;
 }
 

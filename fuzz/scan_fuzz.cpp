@@ -1,7 +1,9 @@
 // The block scan against the byte-by-byte reference on arbitrary bytes: the
-// same result and the same digits, always. Each input is scanned whole, from
-// a place inside it, and (for one input in eight) behind a filler that puts
-// its bytes across the boundary of two read blocks.
+// same result and the same digits, always, on every path this processor
+// runs (AVX2, SSE2 and the portable words), each on the same input. Each
+// input is scanned whole, from a place inside it, and (for one input in
+// eight) behind a filler that puts its bytes across the boundary of two read
+// blocks.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,38 +43,60 @@ Outcome scan(std::vector<std::uint8_t>& bytes, long start, Scan scanner) {
   return outcome;
 }
 
-// The fast scan of `bytes` against the reference scan of `referenceBytes`
-// (the same bytes, or bytes that must give the same result).
-void compare(std::vector<std::uint8_t> bytes, long start, std::vector<std::uint8_t> referenceBytes,
+constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable};
+
+// Every path's scan of `bytes` against the reference scan of
+// `referenceBytes` (the same bytes, or bytes that must give the same result).
+void compare(std::vector<std::uint8_t>& bytes, long start, std::vector<std::uint8_t>& referenceBytes,
              long referenceStart) {
-  const Outcome fast = scan(bytes, start, ScanLevelCode);
   const Outcome reference = scan(referenceBytes, referenceStart, ReferenceScanLevelCode);
-  const bool same = fast.result == reference.result &&
-                    (fast.result != 0 ||
-                     (fast.episode == reference.episode && fast.level == reference.level));
-  if (same) return;
-  std::fprintf(stderr,
-               "scan differs from the reference on %zu bytes from %ld: %d %c%c, reference %d %c%c\n",
-               bytes.size(), start, fast.result, fast.episode ? fast.episode : '-',
-               fast.level ? fast.level : '-', reference.result,
-               reference.episode ? reference.episode : '-', reference.level ? reference.level : '-');
-  std::abort();
+  for (ScanPath path : kPaths) {
+    if (!ScanPathRuns(path)) continue;
+    const Outcome fast = scan(bytes, start, [path](std::FILE* stream, char& episode, char& level) {
+      return ScanLevelCodeOn(path, stream, episode, level);
+    });
+    const bool same = fast.result == reference.result &&
+                      (fast.result != 0 ||
+                       (fast.episode == reference.episode && fast.level == reference.level));
+    if (same) continue;
+    std::fprintf(stderr,
+                 "the %s scan differs from the reference on %zu bytes from %ld: %d %c%c, reference %d %c%c\n",
+                 ScanPathName(path), bytes.size(), start, fast.result, fast.episode ? fast.episode : '-',
+                 fast.level ? fast.level : '-', reference.result,
+                 reference.episode ? reference.episode : '-', reference.level ? reference.level : '-');
+    std::abort();
+  }
+}
+
+// The bytes before the second block: zero bytes, or near misses "E5Mx"
+// that no byte after them can complete (and zero bytes at the end).
+const std::vector<std::uint8_t>& lead(bool nearMisses) {
+  static const std::vector<std::uint8_t> zeros(kScanBlockBytes, 0);
+  static const std::vector<std::uint8_t> misses = [] {
+    std::vector<std::uint8_t> bytes(kScanBlockBytes, 0);
+    // The last 16 stay zero, so that a lead cut short there ends in no 'E'.
+    for (std::size_t i = 0; i + 16 + 4 <= bytes.size(); i += 4) std::memcpy(&bytes[i], "E5Mx", 4);
+    return bytes;
+  }();
+  return nearMisses ? misses : zeros;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::uint8_t> bytes(data, data + size);
+  std::vector<std::uint8_t> bytes(data, data + size);
   compare(bytes, 0, bytes, 0);
   if (size == 0) return 0;
   const long inside = static_cast<long>(data[0] % size);
   compare(bytes, inside, bytes, inside);
 
   if ((data[0] & 0x70) == 0) {
-    // Zero bytes hold no 'E', so behind them the input alone decides the
-    // result; it starts a few bytes before the second block.
-    const std::size_t lead = kScanBlockBytes - (data[0] & 0x0F);
-    std::vector<std::uint8_t> straddling(lead, 0);
+    // Behind the lead the input alone decides the result; it starts a few
+    // bytes before the second block. Near misses in the first block (with
+    // the high bit of the first byte) make the second be tested whole.
+    const std::vector<std::uint8_t>& before = lead((data[0] & 0x80) != 0);
+    const std::size_t length = kScanBlockBytes - 4 * (data[0] & 0x03) - (data[0] & 0x0C) / 4;
+    std::vector<std::uint8_t> straddling(before.begin(), before.begin() + static_cast<long>(length));
     straddling.insert(straddling.end(), bytes.begin(), bytes.end());
     compare(straddling, 0, bytes, 0);
   }

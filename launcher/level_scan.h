@@ -7,17 +7,38 @@
 #include <cstdint>
 #include <cstdio>
 
-// How much of the file one read takes: a constant of the build, smaller
-// on DOS, where the block must fit the heap of one 64 KiB segment.
+// How much of the file one read takes: a constant of the build
+// (VORLAN_SCAN_BLOCK_BYTES, set by CMake), smaller on DOS, where the block
+// must fit the heap of one 64 KiB segment.
 constexpr std::size_t kScanBlockBytes = VORLAN_SCAN_BLOCK_BYTES;
+static_assert(kScanBlockBytes >= 256 && kScanBlockBytes % 64 == 0,
+              "the read block is a whole number of 64-byte cache lines, at least four");
 
 // The results of the scan, and of SearchLevel, which passes them on.
 constexpr std::int16_t kScanFound = 0;        // a level code was found
 constexpr std::int16_t kScanCannotOpen = -1;  // the file cannot be opened or read
 constexpr std::int16_t kScanNoCode = -2;      // the file holds no level code
 
+// The ways of testing a block for a code. Every one gives the same result;
+// they differ in how many places they test at once.
+enum class ScanPath : std::uint8_t {
+  kPortable,  // whole machine words: eight places per 64-bit word, four per 32-bit word
+  kSse2,      // 16 places at once (x86 with SSE2)
+  kAvx2,      // 32 places at once (x86 with AVX2, chosen at run time)
+};
+
+// Whether this build on this processor can take the path.
+bool ScanPathRuns(ScanPath path);
+// The fastest path that runs here: the one ScanLevelCode takes.
+ScanPath FastestScanPath();
+// The path's name as the benchmarks print it: "portable", "sse2" or "avx2".
+const char* ScanPathName(ScanPath path);
+
 // Scans an open stream from its current place for the first level code.
 // kScanFound with the two digit characters in episode and level;
 // kScanNoCode; or kScanCannotOpen after a read error (or without memory for
 // the read block).
 std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level);
+// The same on a path of the caller's choice; a path that does not run here
+// is taken as the portable one.
+std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level);

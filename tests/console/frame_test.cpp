@@ -21,7 +21,10 @@ class FakeTerminal {
     std::string sgr;  // the SGR parameters the glyph was drawn with
   };
 
-  FakeTerminal(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+  // With backColourErase an erase fills the cells with the current colours,
+  // as terminals with terminfo's bce do; without, with the terminal's own.
+  FakeTerminal(int columns, int rows, bool backColourErase = false)
+      : columns_(columns), rows_(rows), backColourErase_(backColourErase), cells_(columns * rows) {}
 
   void run(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -91,7 +94,7 @@ class FakeTerminal {
       row_ = row - 1;
       column_ = column - 1;
     } else if (final == 'J' && parameters == "2") {
-      for (Cell& cell : cells_) cell = Cell{};
+      for (Cell& cell : cells_) cell = backColourErase_ ? Cell{" ", sgr_} : Cell{};
       ++erases;
     } else if (final == 'm') {
       sgr_ = parameters;
@@ -107,6 +110,7 @@ class FakeTerminal {
   }
 
   int columns_, rows_;
+  bool backColourErase_;
   std::vector<Cell> cells_;
   int column_ = 0, row_ = 0;
   std::string sgr_;
@@ -126,6 +130,23 @@ class FrameTest : public ::testing::Test {
   void set(int x, int y, std::uint8_t character, std::uint8_t colour) {
     cells[(y * con::kColumns + x) * 2] = character;
     cells[(y * con::kColumns + x) * 2 + 1] = colour;
+  }
+
+  // A screen like the first form's: a heading, prompts, and fields of
+  // blanks in their own colour.
+  void drawForm() {
+    auto text = [this](int x, int y, const char* s, std::uint8_t colour) {
+      for (int i = 0; s[i] != '\0'; ++i) set(x + i, y, static_cast<std::uint8_t>(s[i]), colour);
+    };
+    text(27, 2, "Vorlan V1.0", 0x2F);
+    text(28, 3, "Written By Merrowick", 0x2F);
+    const char* prompts[] = {"Enter Wad File Name", "Enter Wad Additon 1", "Enter Wad Additon 2",
+                             "Enter Wad Additon 3"};
+    for (int row = 0; row < 4; ++row) {
+      text(0, 5 + row, prompts[row], 0x1F);
+      for (int x = 35; x < 75; ++x) set(x, 5 + row, ' ', 0x4F);
+    }
+    text(35, 5, "SAMPLE.WAD", 0x4F);
   }
 
   // Builds a frame and runs it on the fake terminal; its length in bytes.
@@ -181,6 +202,79 @@ TEST_F(FrameTest, OnlyChangedCellsAreSent) {
   EXPECT_EQ(terminal.at(9, 4).glyph, "x");
   EXPECT_EQ(terminal.erases, 1);
   EXPECT_EQ(terminal.faults, std::vector<std::string>{});
+}
+
+struct BlankCase {
+  const char* name;
+  std::uint8_t screen;  // the colour of the blank screen
+  bool form;            // a form on it, or the screen alone
+};
+
+// Where the terminal erases in the current colours, the first frame erases
+// in the commonest blank's colours and sends only the cells that differ:
+// what the terminal shows is the same, cell for cell, as the full frame
+// shows on a terminal without, inside the buffer and beyond it.
+TEST_F(FrameTest, WithBackColourEraseTheFirstFrameSendsOnlyCellsThatDifferFromTheBlank) {
+  const BlankCase cases[] = {
+      {"a form on grey on black", 0x07, true},
+      {"a form on white on blue", 0x1F, true},
+      {"blinking yellow on blue blanks alone", 0x9E, false},
+      {"black on black alone", 0x00, false},
+  };
+  for (const BlankCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    blank(c.screen);
+    if (c.form) drawForm();
+    con::FrameWriter full({16, true, false});
+    FakeTerminal plain(80, 25);
+    const std::size_t fullBytes = show(full, plain, 36, 7);
+    con::FrameWriter erasing({16, true, true});
+    FakeTerminal bce(80, 25, true);
+    const std::size_t erasingBytes = show(erasing, bce, 36, 7);
+    EXPECT_EQ(bce.faults, std::vector<std::string>{});
+    EXPECT_EQ(bce.erases, 1);
+    for (int y = 0; y < 25; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        if (x == 79 && y == 24) continue;  // never written
+        ASSERT_EQ(bce.at(x, y).glyph, plain.at(x, y).glyph) << x << ", " << y;
+        ASSERT_EQ(bce.at(x, y).sgr, plain.at(x, y).sgr) << x << ", " << y;
+      }
+    }
+    EXPECT_GT(fullBytes, 1900u);
+    EXPECT_LT(erasingBytes, c.form ? 700u : 40u);
+    EXPECT_LT(show(erasing, bce, 36, 7), 10u) << "the next frame knows every cell";
+    // A terminal given back and taken again is erased the same way.
+    erasing.forgetTerminal();
+    FakeTerminal again(80, 25, true);
+    EXPECT_EQ(show(erasing, again, 36, 7), erasingBytes);
+    EXPECT_EQ(again.at(40, 12).sgr, plain.at(40, 12).sgr);
+  }
+}
+
+TEST_F(FrameTest, BackColourEraseFillsALargerTerminalWithTheBlankToo) {
+  blank(0x1F);
+  con::FrameWriter writer({16, true, true});
+  FakeTerminal terminal(100, 30, true);
+  show(writer, terminal);
+  EXPECT_EQ(terminal.at(90, 27).glyph, " ");
+  EXPECT_EQ(terminal.at(90, 27).sgr, "0;97;44") << "the blank's colours beyond the buffer";
+}
+
+TEST_F(FrameTest, WithoutBlankCellsOrColoursTheEraseIsInTheTerminalsOwnColours) {
+  struct {
+    const char* name;
+    int colours;
+    std::uint8_t character;
+  } cases[] = {{"no space anywhere", 16, 'A'}, {"a terminal without colours", 0, ' '}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < con::kColumns * con::kRows; ++i) set(i % 80, i / 80, c.character, 0x1F);
+    con::FrameWriter writer({c.colours, true, true});
+    FakeTerminal terminal(100, 30, true);
+    const std::size_t bytes = show(writer, terminal);
+    EXPECT_EQ(terminal.at(90, 27).sgr, "0") << "erased after the colours were reset";
+    EXPECT_GT(bytes, 1990u) << "every cell sent";
+  }
 }
 
 struct ColourCase {

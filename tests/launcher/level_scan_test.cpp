@@ -7,12 +7,16 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/reference_scan.h"
 #include "tests/support/scratch_dir.h"
+
+// The paths by name in the tests' messages.
+void PrintTo(ScanPath path, std::ostream* out) { *out << ScanPathName(path); }
 
 namespace {
 
@@ -49,10 +53,14 @@ ScanResult ScanBytes(Scanner scan, const std::string& bytes, long start = 0) {
 constexpr ScanResult kMiss{-2, 0, 0};
 constexpr ScanResult Found(char episode, char level) { return {0, episode, level}; }
 
+// The bytes of a case are `lead` filler bytes and then `tail`, made when
+// the case runs: the cases at block boundaries are megabytes long.
 struct ScanCase {
   std::string name;
-  std::string bytes;
+  std::string tail;
   ScanResult expected;
+  std::size_t lead = 0;
+  std::string bytes() const;
 };
 
 void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.name; }
@@ -63,6 +71,8 @@ std::string Bytes(const char (&literal)[N]) {
 }
 
 std::string Filler(std::size_t count) { return std::string(count, 'x'); }
+
+std::string ScanCase::bytes() const { return Filler(lead) + tail; }
 
 std::vector<ScanCase> EdgeCases() {
   return {
@@ -99,12 +109,12 @@ std::vector<ScanCase> BoundaryCases() {
     // one after it; the three between are cut by it.
     for (std::size_t start = boundary - 5; start <= boundary + 1; ++start) {
       const std::string at = std::to_string(start);
-      cases.push_back({"CodeAt" + at, Filler(start) + "E5M6" + Filler(10), Found('5', '6')});
-      cases.push_back({"CutCodeAtEndFrom" + at, Filler(start) + "E5M", kMiss});
-      cases.push_back({"MissThenCodeFrom" + at, Filler(start) + "E5X6E7M8xxx", Found('7', '8')});
-      cases.push_back({"OverlapFrom" + at, Filler(start) + "EE5M6", Found('5', '6')});
+      cases.push_back({"CodeAt" + at, "E5M6" + Filler(10), Found('5', '6'), start});
+      cases.push_back({"CutCodeAtEndFrom" + at, "E5M", kMiss, start});
+      cases.push_back({"MissThenCodeFrom" + at, "E5X6E7M8xxx", Found('7', '8'), start});
+      cases.push_back({"OverlapFrom" + at, "EE5M6", Found('5', '6'), start});
     }
-    cases.push_back({"EndsInEAt" + std::to_string(boundary), Filler(boundary - 1) + "E", kMiss});
+    cases.push_back({"EndsInEAt" + std::to_string(boundary), "E", kMiss, boundary - 1});
   }
   return cases;
 }
@@ -112,11 +122,11 @@ std::vector<ScanCase> BoundaryCases() {
 class ScanTable : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTable, GivesTheFirstCodeOrAMiss) {
-  EXPECT_EQ(ScanBytes(ScanLevelCode, GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(ScanBytes(ScanLevelCode, GetParam().bytes()), GetParam().expected);
 }
 
 TEST_P(ScanTable, AgreesWithTheByteByByteReference) {
-  EXPECT_EQ(ScanBytes(ReferenceScanLevelCode, GetParam().bytes), GetParam().expected);
+  EXPECT_EQ(ScanBytes(ReferenceScanLevelCode, GetParam().bytes()), GetParam().expected);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; }
@@ -124,23 +134,6 @@ std::string CaseName(const ::testing::TestParamInfo<ScanCase>& info) { return in
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ScanTable, ::testing::ValuesIn(EdgeCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(BlockBoundaries, ScanTable, ::testing::ValuesIn(BoundaryCases()),
                          CaseName);
-
-TEST(Scan, StartsFromTheStreamsCurrentPlace) {
-  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xxE2M2", 1), Found('2', '2'));
-  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xx", 1), kMiss);
-}
-
-TEST(Scan, AReadErrorEndsTheScanWithMinusOne) {
-  ScratchDir scratch;
-  ASSERT_EQ(mkdir("folder", 0700), 0);
-  // Opening a directory for reading works here; reading it fails.
-  std::FILE* folder = std::fopen("folder", "rb");
-  ASSERT_NE(folder, nullptr);
-  char episode = '?';
-  char level = '?';
-  EXPECT_EQ(ScanLevelCode(folder, episode, level), -1);
-  std::fclose(folder);
-}
 
 // Random bytes from an alphabet of near misses, with codes planted or not.
 std::string RandomWad(std::mt19937& random) {
@@ -161,6 +154,134 @@ std::string RandomWad(std::mt19937& random) {
     bytes.replace(at, 4, code, 4);
   }
   return bytes;
+}
+
+// ---- Every path of the block scan --------------------------------------
+
+std::vector<ScanPath> RunningPaths() {
+  std::vector<ScanPath> paths;
+  for (ScanPath path : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2}) {
+    if (ScanPathRuns(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+// Scans the bytes from memory on the path.
+ScanResult ScanOn(ScanPath path, const std::string& bytes) {
+  std::string copy = bytes.empty() ? std::string(1, '\0') : bytes;
+  std::FILE* stream = fmemopen(copy.data(), bytes.size(), "rb");
+  if (stream == nullptr) return {-99, 0, 0};
+  ScanResult result{-99, '?', '?'};
+  result.code = ScanLevelCodeOn(path, stream, result.episode, result.level);
+  std::fclose(stream);
+  return result;
+}
+
+class PathTable : public ::testing::TestWithParam<std::tuple<ScanPath, ScanCase>> {};
+
+TEST_P(PathTable, GivesTheFirstCodeOrAMiss) {
+  const auto& [path, row] = GetParam();
+  EXPECT_EQ(ScanOn(path, row.bytes()), row.expected);
+}
+
+std::string PathCaseName(const ::testing::TestParamInfo<std::tuple<ScanPath, ScanCase>>& info) {
+  return std::string(ScanPathName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, PathTable,
+                         ::testing::Combine(::testing::ValuesIn(RunningPaths()),
+                                            ::testing::ValuesIn(EdgeCases())),
+                         PathCaseName);
+INSTANTIATE_TEST_SUITE_P(BlockBoundaries, PathTable,
+                         ::testing::Combine(::testing::ValuesIn(RunningPaths()),
+                                            ::testing::ValuesIn(BoundaryCases())),
+                         PathCaseName);
+
+// Contents that pass the first, cheap part of a window's test everywhere or
+// nowhere, and near misses of every kind.
+struct FillerPattern {
+  const char* name;
+  const char* pattern;
+};
+
+constexpr FillerPattern kFillers[] = {
+    {"plain", "x"},          {"Es", "E"},           {"E1M", "E1M"},        {"EM", "EM"},
+    {"digits", "0123456789"}, {"E5Mx", "E5Mx"},     {"EMM", "EMM"},        {"E1M:", "E1M:"},
+    {"E:M1", "E:M1"},        {"highE", "E\xB1M1"}, {"EdMdLower", "E1m1e1M1"},
+};
+
+std::string Repeat(const char* pattern, std::size_t count) {
+  std::string bytes;
+  const std::size_t length = std::strlen(pattern);
+  for (std::size_t i = 0; i < count; ++i) bytes += pattern[i % length];
+  return bytes;
+}
+
+class PathTest : public ::testing::TestWithParam<ScanPath> {};
+
+// A code at every place of the first few windows of every width, behind
+// each filler: the first code wins whatever stands before it.
+TEST_P(PathTest, FindsACodeAtEveryPlaceBehindEveryFiller) {
+  for (const FillerPattern& filler : kFillers) {
+    for (std::size_t place = 0; place <= 300; ++place) {
+      const std::string bytes = Repeat(filler.pattern, place) + "E5M6" + Repeat(filler.pattern, 40) + "E7M8";
+      ASSERT_EQ(ScanOn(GetParam(), bytes), Found('5', '6')) << filler.name << " at " << place;
+    }
+  }
+}
+
+TEST_P(PathTest, FillersAloneHoldNoCode) {
+  for (const FillerPattern& filler : kFillers) {
+    for (std::size_t size = 0; size <= 300; ++size) {
+      ASSERT_EQ(ScanOn(GetParam(), Repeat(filler.pattern, size)), kMiss) << filler.name << " of " << size;
+    }
+  }
+}
+
+// Blocks full of near misses are tested for whole codes at once for a while
+// and then sifted again: a code is found in either kind of block, and across
+// the boundary between them.
+TEST_P(PathTest, FindsCodesAfterBlocksOfNearMisses) {
+  const std::size_t places[] = {0, kScanBlockBytes - 2, 2 * kScanBlockBytes + 77,
+                                9 * kScanBlockBytes - 1, 10 * kScanBlockBytes + 5, 11 * kScanBlockBytes - 3};
+  const std::string nearMisses = Repeat("E5Mx", 12 * kScanBlockBytes);
+  for (std::size_t place : places) {
+    std::string bytes = nearMisses;
+    bytes.replace(place, 4, "E2M9");
+    EXPECT_EQ(ScanOn(GetParam(), bytes), Found('2', '9')) << "at " << place;
+  }
+  EXPECT_EQ(ScanOn(GetParam(), nearMisses), kMiss);
+}
+
+// Every path agrees with the reference on random files of near misses.
+TEST_P(PathTest, AgreesWithTheReferenceOnRandomFiles) {
+  std::mt19937 random(20241222);
+  for (int round = 0; round < 40; ++round) {
+    const std::string bytes = RandomWad(random);
+    ASSERT_EQ(ScanOn(GetParam(), bytes), ScanBytes(ReferenceScanLevelCode, bytes)) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathTest, ::testing::ValuesIn(RunningPaths()),
+                         [](const ::testing::TestParamInfo<ScanPath>& info) {
+                           return std::string(ScanPathName(info.param));
+                         });
+
+TEST(Scan, StartsFromTheStreamsCurrentPlace) {
+  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xxE2M2", 1), Found('2', '2'));
+  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xx", 1), kMiss);
+}
+
+TEST(Scan, AReadErrorEndsTheScanWithMinusOne) {
+  ScratchDir scratch;
+  ASSERT_EQ(mkdir("folder", 0700), 0);
+  // Opening a directory for reading works here; reading it fails.
+  std::FILE* folder = std::fopen("folder", "rb");
+  ASSERT_NE(folder, nullptr);
+  char episode = '?';
+  char level = '?';
+  EXPECT_EQ(ScanLevelCode(folder, episode, level), -1);
+  std::fclose(folder);
 }
 
 TEST(Scan, AgreesWithTheReferenceOnRandomFiles) {
