@@ -25,7 +25,7 @@ dos_benchmarks() {
   rm -rf "$folder"
   mkdir -p "$folder"
   wad=$folder/BIG.WAD
-  "$tools/make_wad" 8 code "$wad"
+  "$tools/make_wad" 8 random "$wad"
   printf 'PWAD\001\000\000\000\014\000\000\000\014\000\000\000\000\000\000\000E2M4\000\000\000\000' >"$folder/TINY.WAD"
   cp "$dos_build"/VORLAN.COM "$dos_build"/HEAPFORM.COM "$dos_build"/TICKS.COM "$folder/"
   printf '\033' >"$folder/ESC.IN"
