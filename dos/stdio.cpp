@@ -209,6 +209,31 @@ std::uint8_t modeFlags(const char* mode) {
   return 0;
 }
 
+// The flags of a mode, and in `stream` a free stream to open with them; 0
+// (errno set) for a mode the streams do not take or when none is free.
+std::uint8_t streamFlags(const char* mode, FILE*& stream) {
+  const std::uint8_t flags = modeFlags(mode);
+  if (flags == 0) {
+    errno = EINVAL;
+    return 0;
+  }
+  stream = freeStream();
+  if (stream == nullptr) {
+    errno = EMFILE;
+    return 0;
+  }
+  return flags;
+}
+
+// Makes the free stream the stream of the handle, empty.
+FILE* attach(FILE* stream, std::int32_t handle, std::uint8_t flags) {
+  stream->handle = static_cast<std::int16_t>(handle);
+  stream->flags = flags;
+  stream->length = 0;
+  stream->position = 0;
+  return stream;
+}
+
 int printInto(FILE* stream, const char* format, va_list args) {
   struct StreamSink {
     static void put(vrt::Sink& sink, char character) {
@@ -233,46 +258,24 @@ FILE* const stdout = &streams[1];
 FILE* const stderr = &streams[2];
 
 FILE* fopen(const char* name, const char* mode) {
-  const std::uint8_t flags = modeFlags(mode);
-  if (flags == 0) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  FILE* stream = freeStream();
-  if (stream == nullptr) {
-    errno = EMFILE;
-    return nullptr;
-  }
+  FILE* stream = nullptr;
+  const std::uint8_t flags = streamFlags(mode, stream);
+  if (flags == 0) return nullptr;
   const std::int32_t handle =
       (flags & kReadable) != 0 ? dos::dosOpen(name, dos::kReadOnly) : dos::dosCreate(name);
   if (handle < 0) {
     setErrno(handle);
     return nullptr;
   }
-  stream->handle = static_cast<std::int16_t>(handle);
-  stream->flags = flags;
-  stream->length = 0;
-  stream->position = 0;
-  return stream;
+  return attach(stream, handle, flags);
 }
 
 // A stream over a handle opened before (by open()).
 FILE* fdopen(int handle, const char* mode) {
-  const std::uint8_t flags = modeFlags(mode);
-  if (flags == 0) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  FILE* stream = freeStream();
-  if (stream == nullptr) {
-    errno = EMFILE;
-    return nullptr;
-  }
-  stream->handle = static_cast<std::int16_t>(handle);
-  stream->flags = flags;
-  stream->length = 0;
-  stream->position = 0;
-  return stream;
+  FILE* stream = nullptr;
+  const std::uint8_t flags = streamFlags(mode, stream);
+  if (flags == 0) return nullptr;
+  return attach(stream, handle, flags);
 }
 
 int open(const char* name, int flags, ...) {

@@ -120,6 +120,21 @@ double roundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool s
   return fromBits(result);
 }
 
+// An exponent after a number's digits, its letter `marker` in either case
+// ("e-12", "P+3"): adds its value to `exponent` (clamped) and gives the
+// place after it; gives p itself when no exponent with a digit stands there.
+const char* readExponent(const char* p, char marker, long& exponent) {
+  if (*p != marker && *p != marker - 'a' + 'A') return p;
+  const char* q = p + 1;
+  const bool negative = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  if (!isDigit(*q)) return p;
+  long power = 0;
+  for (; isDigit(*q); ++q) power = clamped(power * 10 + (*q - '0'));
+  exponent = clamped(exponent + (negative ? -power : power));
+  return q;
+}
+
 // Hexadecimal digits after "0x": gives the place after the number, or null
 // when no digit follows.
 const char* parseHex(const char* p, double& value) {
@@ -152,17 +167,7 @@ const char* parseHex(const char* p, double& value) {
     }
   }
   if (!anyDigit) return nullptr;
-  if ((*p == 'p' || *p == 'P')) {
-    const char* q = p + 1;
-    const bool negative = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    if (isDigit(*q)) {
-      long power = 0;
-      for (; isDigit(*q); ++q) power = clamped(power * 10 + (*q - '0'));
-      binaryExponent = clamped(binaryExponent + (negative ? -power : power));
-      p = q;
-    }
-  }
+  p = readExponent(p, 'p', binaryExponent);
   if (num.isZero()) {
     value = 0.0;
     return p;
@@ -204,17 +209,7 @@ const char* parseDecimal(const char* p, double& value) {
     }
   }
   if (!anyDigit) return nullptr;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    const bool negative = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    if (isDigit(*q)) {
-      long power = 0;
-      for (; isDigit(*q); ++q) power = clamped(power * 10 + (*q - '0'));
-      scale = clamped(scale + (negative ? -power : power));
-      p = q;
-    }
-  }
+  p = readExponent(p, 'e', scale);
   if (num.isZero()) {
     value = 0.0;
     return p;
