@@ -23,7 +23,9 @@ struct Formatted {
 template <typename... Args>
 Formatted Ours(const char* format, Args... args) {
   char text[2048];
-  const int length = vrt::snprintf(text, sizeof text, format, args...);
+  // Through a pointer: the formats come from the tables, not as literals.
+  auto* print = &vrt::snprintf;
+  const int length = print(text, sizeof text, format, args...);
   return {text, length};
 }
 
