@@ -76,7 +76,12 @@ void CompareStrtod(const std::string& text) {
   const bool glibcRange = errno == ERANGE;
   const bool sameValue = std::isnan(ours) ? std::isnan(glibc) && std::signbit(ours) == std::signbit(glibc)
                                           : std::memcmp(&ours, &glibc, sizeof ours) == 0;
-  if (sameValue && ourEnd == glibcEnd && ourRange == glibcRange) return;
+  // The meaning of "nan(n-char-sequence)" is the implementation's: glibc
+  // reads the sequence as a number and reports ERANGE when it overflows,
+  // which says nothing of the NaN; the runtime does not, so for a NaN the
+  // range report is not compared.
+  const bool sameRange = ourRange == glibcRange || (std::isnan(ours) && std::isnan(glibc));
+  if (sameValue && ourEnd == glibcEnd && sameRange) return;
   char detail[128];
   std::snprintf(detail, sizeof detail, "ours %a end %td range %d, glibc %a end %td range %d", ours,
                 ourEnd - text.c_str(), ourRange, glibc, glibcEnd - text.c_str(), glibcRange);

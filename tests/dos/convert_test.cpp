@@ -176,3 +176,19 @@ TEST(StrtodSweep, MidpointsRoundAsGlibc) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one place the runtime parts from glibc on purpose: glibc reads the
+// sequence of "nan(...)" as a number and reports ERANGE when it overflows;
+// the runtime gives the NaN, takes the whole text, and reports no range
+// error, since the sequence's meaning is the implementation's.
+TEST(StrtodNotANumber, ALongSequenceIsNoRangeError) {
+  const std::string text = "nan(111111111111111111111111111)x";
+  const Converted ours = Convert(vrt::strtod, text);
+  EXPECT_TRUE(ours.notANumber);
+  EXPECT_EQ(ours.end, static_cast<long>(text.size()) - 1);
+  EXPECT_FALSE(ours.range);
+}
+
+}  // namespace
