@@ -241,24 +241,23 @@ bool TerminalConsole::awaitInput(int timeoutMs) {
 }
 
 void TerminalConsole::readByte() {
-  int held = -1;
-  {
-    SignalBlock block;
-    held = TakeHeldByte();
-  }
-  std::uint8_t byte = 0;
-  ssize_t count = 1;
-  if (held >= 0) {
-    byte = static_cast<std::uint8_t>(held);
-  } else {
-    count = read(side.inputFd, &byte, 1);
-  }
+  const int held = takeHeldByte();
+  std::uint8_t byte = static_cast<std::uint8_t>(held);
+  const ssize_t count = held >= 0 ? 1 : read(side.inputFd, &byte, 1);
   if (count == 1) {
     clock_gettime(CLOCK_MONOTONIC, &lastByte_);
     queueKeys(decoder_.feed(byte));
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;
   }
+}
+
+// A byte kept across a suspend, or -1; the signals are held off only when
+// there is one to take, not for every byte.
+int TerminalConsole::takeHeldByte() {
+  if (side.heldCount == 0) return -1;
+  SignalBlock block;
+  return TakeHeldByte();
 }
 
 // A lone ESC whose delay ran out is the Esc key.

@@ -56,6 +56,7 @@ class TerminalConsole : public Backend {
   void awaitSignal();
   // Reads one byte and hands it to the decoder; notes when the input ended.
   void readByte();
+  int takeHeldByte();
   void expireEscape();
   int escapeTimeLeftMs() const;
   void queueKeys(const DecodedKeys& keys);

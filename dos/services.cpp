@@ -11,6 +11,20 @@ std::int32_t resultOf(bool failed, std::uint16_t ax) {
   return failed ? -static_cast<std::int32_t>(ax) : static_cast<std::int32_t>(ax);
 }
 
+// AH=3Fh read and AH=40h write: BX handle, CX count, DS:DX the bytes. CF
+// clear: AX bytes moved (0 at the end of a read, fewer than asked on a full
+// disk); set: AX error.
+std::int32_t transfer(std::uint16_t function, std::int16_t handle, const void* buffer,
+                      std::uint16_t count) {
+  std::uint16_t ax = function;
+  bool failed = false;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(handle), "c"(count), "d"(buffer)
+               : "memory");
+  return resultOf(failed, ax);
+}
+
 }  // namespace
 
 // AH=3Dh open: AL access, DS:DX name. CF clear: AX handle; set: AX error.
@@ -38,28 +52,12 @@ std::int32_t dosClose(std::int16_t handle) {
   return failed ? resultOf(true, ax) : 0;
 }
 
-// AH=3Fh read: BX handle, CX count, DS:DX buffer. CF clear: AX bytes read
-// (0 at the end); set: AX error.
 std::int32_t dosRead(std::int16_t handle, void* buffer, std::uint16_t count) {
-  std::uint16_t ax = 0x3F00;
-  bool failed = false;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=@ccc"(failed)
-               : "b"(handle), "c"(count), "d"(buffer)
-               : "memory");
-  return resultOf(failed, ax);
+  return transfer(0x3F00, handle, buffer, count);
 }
 
-// AH=40h write: BX handle, CX count, DS:DX bytes. CF clear: AX bytes
-// written (fewer on a full disk); set: AX error.
 std::int32_t dosWrite(std::int16_t handle, const void* buffer, std::uint16_t count) {
-  std::uint16_t ax = 0x4000;
-  bool failed = false;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=@ccc"(failed)
-               : "b"(handle), "c"(count), "d"(buffer)
-               : "memory");
-  return resultOf(failed, ax);
+  return transfer(0x4000, handle, buffer, count);
 }
 
 // AH=42h move the position: AL whence (0 start, 1 current, 2 end), BX

@@ -65,7 +65,8 @@ const char* NameInFolder(const char* name, FolderName& found) {
     }
     if (std::strlen(entry->d_name) >= sizeof found.text) continue;
     // Of several matches the first in byte order, so every run takes the same.
-    if (strcasecmp(entry->d_name, name) == 0 && (!matched || std::strcmp(entry->d_name, found.text) < 0)) {
+    const bool earlier = !matched || std::strcmp(entry->d_name, found.text) < 0;
+    if (strcasecmp(entry->d_name, name) == 0 && earlier) {
       std::strcpy(found.text, entry->d_name);
       matched = true;
     }

@@ -120,6 +120,42 @@ double roundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool s
   return fromBits(result);
 }
 
+// The digits of a number in `base`, with at most one point among them.
+struct Mantissa {
+  int kept;     // digits kept in the number, from the first that is not 0
+  long scale;   // what the number is to be scaled by: a power of the base's
+                // step (4 binary places a hex digit, 1 decimal place a digit)
+  bool sticky;  // a digit not kept was not 0
+  bool any;     // there was a digit
+};
+
+// Reads digits and a point into `num`, keeping at most `keep` digits; the
+// digits after those only move the scale (before the point) and set the
+// sticky mark. Gives the place after the digits.
+const char* readMantissa(const char* p, int base, int keep, long step, BigNumber& num,
+                         Mantissa& digits) {
+  bool afterPoint = false;
+  for (;; ++p) {
+    if (*p == '.' && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    const int digit = hexValue(*p);
+    if (digit < 0 || digit >= base) return p;
+    digits.any = true;
+    if (num.isZero() && digit == 0) {
+      if (afterPoint) digits.scale = clamped(digits.scale - step);
+    } else if (digits.kept < keep) {
+      num.multiplyAdd(static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(digit));
+      ++digits.kept;
+      if (afterPoint) digits.scale -= step;
+    } else {
+      digits.sticky = digits.sticky || digit != 0;
+      if (!afterPoint) digits.scale = clamped(digits.scale + step);
+    }
+  }
+}
+
 // An exponent after a number's digits, its letter `marker` in either case
 // ("e-12", "P+3"): adds its value to `exponent` (clamped) and gives the
 // place after it; gives p itself when no exponent with a digit stands there.
@@ -142,38 +178,16 @@ const char* parseHex(const char* p, double& value) {
   std::uint32_t denWords[kWords];
   BigNumber num(numWords, kWords);
   BigNumber den(denWords, kWords);
-  int kept = 0;
-  long binaryExponent = 0;
-  bool sticky = false;
-  bool anyDigit = false;
-  bool afterPoint = false;
-  for (;; ++p) {
-    if (*p == '.' && !afterPoint) {
-      afterPoint = true;
-      continue;
-    }
-    const int digit = hexValue(*p);
-    if (digit < 0) break;
-    anyDigit = true;
-    if (num.isZero() && digit == 0) {
-      if (afterPoint) binaryExponent = clamped(binaryExponent - 4);
-    } else if (kept < kKeptHexDigits) {
-      num.multiplyAdd(16, static_cast<std::uint32_t>(digit));
-      ++kept;
-      if (afterPoint) binaryExponent -= 4;
-    } else {
-      sticky = sticky || digit != 0;
-      if (!afterPoint) binaryExponent = clamped(binaryExponent + 4);
-    }
-  }
-  if (!anyDigit) return nullptr;
-  p = readExponent(p, 'p', binaryExponent);
+  Mantissa digits{0, 0, false, false};
+  p = readMantissa(p, 16, kKeptHexDigits, 4, num, digits);
+  if (!digits.any) return nullptr;
+  p = readExponent(p, 'p', digits.scale);  // a power of two
   if (num.isZero()) {
     value = 0.0;
     return p;
   }
   den.setSmall(1);
-  value = roundToDouble(num, den, binaryExponent, sticky);
+  value = roundToDouble(num, den, digits.scale, digits.sticky);
   return p;
 }
 
@@ -184,31 +198,12 @@ const char* parseDecimal(const char* p, double& value) {
   std::uint32_t denWords[kWords];
   BigNumber num(numWords, kWords);
   BigNumber den(denWords, kWords);
-  int kept = 0;
-  long scale = 0;  // the value is num * 10^scale
-  bool sticky = false;
-  bool anyDigit = false;
-  bool afterPoint = false;
-  for (;; ++p) {
-    if (*p == '.' && !afterPoint) {
-      afterPoint = true;
-      continue;
-    }
-    if (!isDigit(*p)) break;
-    const int digit = *p - '0';
-    anyDigit = true;
-    if (num.isZero() && digit == 0) {
-      if (afterPoint) scale = clamped(scale - 1);
-    } else if (kept < kKeptDecimalDigits) {
-      num.multiplyAdd(10, static_cast<std::uint32_t>(digit));
-      ++kept;
-      if (afterPoint) --scale;
-    } else {
-      sticky = sticky || digit != 0;
-      if (!afterPoint) scale = clamped(scale + 1);
-    }
-  }
-  if (!anyDigit) return nullptr;
+  Mantissa digits{0, 0, false, false};
+  p = readMantissa(p, 10, kKeptDecimalDigits, 1, num, digits);
+  if (!digits.any) return nullptr;
+  const int kept = digits.kept;
+  long scale = digits.scale;  // the value is num * 10^scale
+  const bool sticky = digits.sticky;
   p = readExponent(p, 'e', scale);
   if (num.isZero()) {
     value = 0.0;

@@ -10,8 +10,8 @@ namespace vrt {
 
 namespace {
 
-// One conversion specification.
-struct Spec {
+// One directive of a format: its flags, width, precision, length and conversion.
+struct Directive {
   bool left = false;       // '-': pad on the right
   bool plus = false;       // '+': a sign always
   bool space = false;      // ' ': a blank where the sign of a positive value goes
@@ -48,52 +48,54 @@ int textLength(const char* text, int most) {
 
 // Reads "[flags][width][.precision][length]conversion" after a '%'; gives
 // the place after it.
-const char* parseSpec(const char* p, Spec& spec, va_list* args) {
+const char* parseDirective(const char* p, Directive& directive, va_list* args) {
   for (;; ++p) {
     if (*p == '-') {
-      spec.left = true;
+      directive.left = true;
     } else if (*p == '+') {
-      spec.plus = true;
+      directive.plus = true;
     } else if (*p == ' ') {
-      spec.space = true;
+      directive.space = true;
     } else if (*p == '#') {
-      spec.alternate = true;
+      directive.alternate = true;
     } else if (*p == '0') {
-      spec.zero = true;
+      directive.zero = true;
     } else {
       break;
     }
   }
   if (*p == '*') {
-    spec.width = va_arg(*args, int);
-    if (spec.width < 0) {
-      spec.left = true;
-      spec.width = spec.width == INT_MIN ? INT_MAX : -spec.width;
+    directive.width = va_arg(*args, int);
+    if (directive.width < 0) {
+      directive.left = true;
+      directive.width = directive.width == INT_MIN ? INT_MAX : -directive.width;
     }
     ++p;
   }
   for (; isDigit(*p); ++p) {
-    if (spec.width < INT_MAX / 10) spec.width = spec.width * 10 + (*p - '0');
+    if (directive.width < INT_MAX / 10) directive.width = directive.width * 10 + (*p - '0');
   }
   if (*p == '.') {
     ++p;
-    spec.precision = 0;
+    directive.precision = 0;
     if (*p == '*') {
-      spec.precision = va_arg(*args, int);
-      if (spec.precision < 0) spec.precision = -1;
+      directive.precision = va_arg(*args, int);
+      if (directive.precision < 0) directive.precision = -1;
       ++p;
     }
     for (; isDigit(*p); ++p) {
-      if (spec.precision < INT_MAX / 10) spec.precision = spec.precision * 10 + (*p - '0');
+      if (directive.precision < INT_MAX / 10) {
+        directive.precision = directive.precision * 10 + (*p - '0');
+      }
     }
   }
   if (*p == 'h' && p[1] == 'h') {
-    spec.length = 'H';
+    directive.length = 'H';
     p += 2;
   } else if (*p == 'h' || *p == 'l') {
-    spec.length = *p++;
+    directive.length = *p++;
   }
-  spec.conversion = *p;
+  directive.conversion = *p;
   return *p != '\0' ? p + 1 : p;
 }
 
@@ -105,27 +107,27 @@ struct Layout {
   int bodyLength = 0;
 };
 
-int leadingBlanks(const Spec& spec, Layout& layout) {
+int leadingBlanks(const Directive& directive, Layout& layout) {
   int used = layout.prefixLength + layout.zeros + layout.bodyLength;
-  if (spec.zero && !spec.left && used < spec.width) {
-    layout.zeros += spec.width - used;
-    used = spec.width;
+  if (directive.zero && !directive.left && used < directive.width) {
+    layout.zeros += directive.width - used;
+    used = directive.width;
   }
-  return spec.width > used ? spec.width - used : 0;
+  return directive.width > used ? directive.width - used : 0;
 }
 
-void addSign(const Spec& spec, bool negative, Layout& layout) {
+void addSign(const Directive& directive, bool negative, Layout& layout) {
   if (negative) {
     layout.prefix[layout.prefixLength++] = '-';
-  } else if (spec.plus) {
+  } else if (directive.plus) {
     layout.prefix[layout.prefixLength++] = '+';
-  } else if (spec.space) {
+  } else if (directive.space) {
     layout.prefix[layout.prefixLength++] = ' ';
   }
 }
 
-void formatInteger(Sink& sink, Spec spec, unsigned long magnitude, bool negative) {
-  const char conversion = spec.conversion;
+void formatInteger(Sink& sink, Directive directive, unsigned long magnitude, bool negative) {
+  const char conversion = directive.conversion;
   const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
   const char* symbols = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   const bool nonZero = magnitude != 0;
@@ -134,40 +136,41 @@ void formatInteger(Sink& sink, Spec spec, unsigned long magnitude, bool negative
   for (; magnitude != 0; magnitude /= base) digits[count++] = symbols[magnitude % base];
 
   Layout layout;
-  if (conversion == 'd' || conversion == 'i') addSign(spec, negative, layout);
-  if (spec.alternate && base == 16 && nonZero) {
+  if (conversion == 'd' || conversion == 'i') addSign(directive, negative, layout);
+  if (directive.alternate && base == 16 && nonZero) {
     layout.prefix[layout.prefixLength++] = '0';
     layout.prefix[layout.prefixLength++] = conversion;
   }
-  const int precision = spec.precision < 0 ? 1 : spec.precision;
+  const int precision = directive.precision < 0 ? 1 : directive.precision;
   if (precision > count) layout.zeros = precision - count;
   // '#' with 'o': the first digit shown is a 0.
-  if (spec.alternate && base == 8 && layout.zeros == 0 && (count == 0 || digits[count - 1] != '0')) {
+  const bool endsInZero = count > 0 && digits[count - 1] == '0';
+  if (directive.alternate && base == 8 && layout.zeros == 0 && !endsInZero) {
     layout.zeros = 1;
   }
   layout.bodyLength = count;
-  if (spec.precision >= 0) spec.zero = false;
-  const int blanks = leadingBlanks(spec, layout);
-  if (!spec.left) putRepeated(sink, ' ', blanks);
+  if (directive.precision >= 0) directive.zero = false;
+  const int blanks = leadingBlanks(directive, layout);
+  if (!directive.left) putRepeated(sink, ' ', blanks);
   putText(sink, layout.prefix, layout.prefixLength);
   putRepeated(sink, '0', layout.zeros);
   while (count > 0) put(sink, digits[--count]);
-  if (spec.left) putRepeated(sink, ' ', blanks);
+  if (directive.left) putRepeated(sink, ' ', blanks);
 }
 
-void formatSigned(Sink& sink, const Spec& spec, long value) {
+void formatSigned(Sink& sink, const Directive& directive, long value) {
   const bool negative = value < 0;
   // The magnitude in unsigned arithmetic, so the most negative value works.
   const unsigned long magnitude =
       negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  formatInteger(sink, spec, magnitude, negative);
+  formatInteger(sink, directive, magnitude, negative);
 }
 
-void formatBody(Sink& sink, const Spec& spec, const char* body, int length) {
-  const int blanks = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) putRepeated(sink, ' ', blanks);
+void formatBody(Sink& sink, const Directive& directive, const char* body, int length) {
+  const int blanks = directive.width > length ? directive.width - length : 0;
+  if (!directive.left) putRepeated(sink, ' ', blanks);
   putText(sink, body, length);
-  if (spec.left) putRepeated(sink, ' ', blanks);
+  if (directive.left) putRepeated(sink, ' ', blanks);
 }
 
 // The digit of 10^position of the rounded value.
@@ -190,10 +193,10 @@ int exponentDigits(int exponent) {
 
 // The digits rounded for the conversion, and the style and precision to
 // print them in ('e' or 'f').
-void roundForConversion(double magnitude, const Spec& spec, DecimalDigits& decimal, char& style,
-                        int& precision) {
-  precision = spec.precision < 0 ? 6 : spec.precision;
-  style = static_cast<char>(spec.conversion | 0x20);
+void roundForConversion(double magnitude, const Directive& directive, DecimalDigits& decimal,
+                        char& style, int& precision) {
+  precision = directive.precision < 0 ? 6 : directive.precision;
+  style = static_cast<char>(directive.conversion | 0x20);
   if (style == 'f') {
     ToDecimal(magnitude, RoundAt::kFractionDigits, precision, decimal);
     return;
@@ -212,7 +215,7 @@ void roundForConversion(double magnitude, const Spec& spec, DecimalDigits& decim
     style = 'e';
     precision = significant - 1;
   }
-  if (spec.alternate) return;
+  if (directive.alternate) return;
   // Without '#' the zeros at the end of the fraction go.
   if (decimal.count == 0) {
     precision = 0;
@@ -223,10 +226,10 @@ void roundForConversion(double magnitude, const Spec& spec, DecimalDigits& decim
   if (lowestShown < precision) precision = lowestShown > 0 ? lowestShown : 0;
 }
 
-void formatFloat(Sink& sink, const Spec& spec, double value) {
-  const bool upper = isUpper(spec.conversion);
+void formatFloat(Sink& sink, const Directive& directive, double value) {
+  const bool upper = isUpper(directive.conversion);
   Layout layout;
-  addSign(spec, IsNegative(value), layout);
+  addSign(directive, IsNegative(value), layout);
   if (!IsFinite(value)) {
     // Infinity and NaN are words, padded with blanks even under '0'.
     const char* word = IsNan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
@@ -234,14 +237,14 @@ void formatFloat(Sink& sink, const Spec& spec, double value) {
     int length = 0;
     for (int i = 0; i < layout.prefixLength; ++i) text[length++] = layout.prefix[i];
     for (int i = 0; i < 3; ++i) text[length++] = word[i];
-    formatBody(sink, spec, text, length);
+    formatBody(sink, directive, text, length);
     return;
   }
   DecimalDigits decimal;
   char style = 'f';
   int precision = 0;
-  roundForConversion(IsNegative(value) ? -value : value, spec, decimal, style, precision);
-  const bool point = precision > 0 || spec.alternate;
+  roundForConversion(IsNegative(value) ? -value : value, directive, decimal, style, precision);
+  const bool point = precision > 0 || directive.alternate;
   const int exponent = decimal.count == 0 ? 0 : decimal.exponent;
   if (style == 'f') {
     const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
@@ -249,8 +252,8 @@ void formatFloat(Sink& sink, const Spec& spec, double value) {
   } else {
     layout.bodyLength = 1 + (point ? 1 : 0) + precision + 2 + exponentDigits(exponent);
   }
-  const int blanks = leadingBlanks(spec, layout);
-  if (!spec.left) putRepeated(sink, ' ', blanks);
+  const int blanks = leadingBlanks(directive, layout);
+  if (!directive.left) putRepeated(sink, ' ', blanks);
   putText(sink, layout.prefix, layout.prefixLength);
   putRepeated(sink, '0', layout.zeros);
   if (style == 'f') {
@@ -272,50 +275,50 @@ void formatFloat(Sink& sink, const Spec& spec, double value) {
     put(sink, static_cast<char>('0' + size / 10 % 10));
     put(sink, static_cast<char>('0' + size % 10));
   }
-  if (spec.left) putRepeated(sink, ' ', blanks);
+  if (directive.left) putRepeated(sink, ' ', blanks);
 }
 
-void formatText(Sink& sink, const Spec& spec, const char* text) {
+void formatText(Sink& sink, const Directive& directive, const char* text) {
   if (text == nullptr) text = "(null)";
-  formatBody(sink, spec, text, textLength(text, spec.precision));
+  formatBody(sink, directive, text, textLength(text, directive.precision));
 }
 
-long signedArgument(const Spec& spec, va_list* args) {
-  if (spec.length == 'l') return va_arg(*args, long);
+long signedArgument(const Directive& directive, va_list* args) {
+  if (directive.length == 'l') return va_arg(*args, long);
   const int value = va_arg(*args, int);
-  if (spec.length == 'h') return static_cast<short>(value);
-  if (spec.length == 'H') return static_cast<signed char>(value);
+  if (directive.length == 'h') return static_cast<short>(value);
+  if (directive.length == 'H') return static_cast<signed char>(value);
   return value;
 }
 
-unsigned long unsignedArgument(const Spec& spec, va_list* args) {
-  if (spec.length == 'l') return va_arg(*args, unsigned long);
+unsigned long unsignedArgument(const Directive& directive, va_list* args) {
+  if (directive.length == 'l') return va_arg(*args, unsigned long);
   const unsigned value = va_arg(*args, unsigned);
-  if (spec.length == 'h') return static_cast<unsigned short>(value);
-  if (spec.length == 'H') return static_cast<unsigned char>(value);
+  if (directive.length == 'h') return static_cast<unsigned short>(value);
+  if (directive.length == 'H') return static_cast<unsigned char>(value);
   return value;
 }
 
-// Acts on one specification; false for one this library does not know.
-bool convert(Sink& sink, const Spec& spec, va_list* args) {
-  switch (spec.conversion) {
+// Acts on one directive; false for one this library does not know.
+bool convert(Sink& sink, const Directive& directive, va_list* args) {
+  switch (directive.conversion) {
     case 'd':
     case 'i':
-      formatSigned(sink, spec, signedArgument(spec, args));
+      formatSigned(sink, directive, signedArgument(directive, args));
       return true;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      formatInteger(sink, spec, unsignedArgument(spec, args), false);
+      formatInteger(sink, directive, unsignedArgument(directive, args), false);
       return true;
     case 'c': {
       const char character = static_cast<char>(va_arg(*args, int));
-      formatBody(sink, spec, &character, 1);
+      formatBody(sink, directive, &character, 1);
       return true;
     }
     case 's':
-      formatText(sink, spec, va_arg(*args, const char*));
+      formatText(sink, directive, va_arg(*args, const char*));
       return true;
     case 'e':
     case 'E':
@@ -323,8 +326,8 @@ bool convert(Sink& sink, const Spec& spec, va_list* args) {
     case 'F':
     case 'g':
     case 'G':
-      if (spec.length != 0) return false;
-      formatFloat(sink, spec, va_arg(*args, double));
+      if (directive.length != 0) return false;
+      formatFloat(sink, directive, va_arg(*args, double));
       return true;
     case '%':
       put(sink, '%');
@@ -350,9 +353,9 @@ int FormatInto(Sink& sink, const char* format, va_list args) {
       continue;
     }
     const char* start = p;
-    Spec spec;
-    p = parseSpec(p + 1, spec, &list);
-    if (!convert(sink, spec, &list)) putText(sink, start, static_cast<int>(p - start));
+    Directive directive;
+    p = parseDirective(p + 1, directive, &list);
+    if (!convert(sink, directive, &list)) putText(sink, start, static_cast<int>(p - start));
   }
   va_end(list);
   return sink.count > static_cast<std::size_t>(INT_MAX) ? -1 : static_cast<int>(sink.count);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/command_line.h"
+
 namespace {
 
 struct OptionCase {
@@ -36,15 +38,12 @@ const OptionCase kOptions[] = {
 class Options : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(Options, AskForWhatTheySayAndLeaveTheNames) {
-  std::vector<std::string> words = {"vorlan"};
-  words.insert(words.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int argc = static_cast<int>(words.size());
-  EXPECT_EQ(TakeOptions(argc, argv.data()), GetParam().asks);
+  CommandLine line("vorlan", GetParam().arguments);
+  int argc = line.argc();
+  char** argv = line.argv();
+  EXPECT_EQ(TakeOptions(argc, argv), GetParam().asks);
   if (GetParam().asks != CommandLineAsks::kRun) return;
-  std::vector<std::string> names(argv.begin() + 1, argv.begin() + argc);
+  std::vector<std::string> names(argv + 1, argv + argc);
   EXPECT_EQ(names, GetParam().names);
   EXPECT_STREQ(argv[0], "vorlan");
   EXPECT_EQ(argv[argc], nullptr);

@@ -10,6 +10,7 @@
 #include "console/memory.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
+#include "tests/support/command_line.h"
 #include "tests/support/read_only.h"
 #include "tests/support/scratch_dir.h"
 
@@ -44,13 +45,9 @@ FlowOutcome RunFlowOnHost(const FlowFolder& folder, const std::vector<std::strin
   for (std::int16_t key : keys) console.pushKey(key);
   con::installBackend(&console);
 
-  std::vector<std::string> words = {"VORLAN"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  CommandLine line("VORLAN", arguments);
   FlowOutcome outcome;
-  outcome.exitCode = RunLauncher(static_cast<int>(words.size()), argv.data());
+  outcome.exitCode = RunLauncher(line.argc(), line.argv());
 
   con::leaveScreen();
   outcome.page.assign(reinterpret_cast<const char*>(con::TextBuffer), con::kBufferBytes);

@@ -8,6 +8,7 @@
 #include "console/memory.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
+#include "tests/support/command_line.h"
 #include "tests/support/key_script.h"
 
 // Pushes the keys onto the console's script, then runs the launcher with
@@ -15,10 +16,6 @@
 inline int RunLauncherWith(con::MemoryConsole& console, const std::vector<std::string>& args,
                            const std::string& keys) {
   for (std::int16_t key : KeyScript(keys)) console.pushKey(key);
-  std::vector<std::string> words = {"vorlan"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return RunLauncher(static_cast<int>(words.size()), argv.data());
+  CommandLine line("vorlan", args);
+  return RunLauncher(line.argc(), line.argv());
 }

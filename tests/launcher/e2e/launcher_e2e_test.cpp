@@ -50,6 +50,20 @@ class LauncherInTerminal : public tmux::TmuxTest {
     ASSERT_TRUE(waitForText(27, 2, "Vorlan V1.0")) << "no first form; " << errors();
   }
 
+  // Enter on the first form; whether the second form came up.
+  bool toSecondForm() {
+    sendKeys("Enter");
+    return waitForText(0, 17, "Enter N.0 Players For IPX    :");
+  }
+
+  // The second form shows the episode and level with the default settings;
+  // Enter accepts it and the run ends with 0.
+  void acceptSecondForm(const char* episode, const char* level) {
+    expectSecondForm(episode, level);
+    sendKeys("Enter");
+    expectEndedRestored(0);
+  }
+
   void expectNoFiles() {
     EXPECT_FALSE(FileBytes(path("LoadWad.bat")));
     EXPECT_FALSE(FileBytes(path("Pelvorn.CFG")));
@@ -102,11 +116,8 @@ class LauncherInTerminal : public tmux::TmuxTest {
 TEST_F(LauncherInTerminal, AcceptedRunWritesBothFiles) {
   start("A.WAD");
   expectFirstForm("A.WAD");
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
-  expectSecondForm("2", "4");
-  sendKeys("Enter");
-  expectEndedRestored(0);
+  ASSERT_TRUE(toSecondForm());
+  acceptSecondForm("2", "4");
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
   EXPECT_EQ(FileBytes(path("Pelvorn.CFG")), kDefaultSettings);
   // The last screen stays, the shell's lines below it: the load message on
@@ -128,8 +139,7 @@ TEST_F(LauncherInTerminal, ACommandTypedBehindTheLastEnterReachesTheShell) {
   typeLine("cd " + tmux::Quote(dir()) + " && stty -g >before");
   typeLine(std::string(VORLAN_PATH) + " A.WAD 2>errors");
   ASSERT_TRUE(waitForText(27, 2, "Vorlan V1.0")) << "no first form; " << errors();
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  ASSERT_TRUE(toSecondForm());
   sendBurst("\recho; echo exit=$?; stty -g >after\r");
   expectEndedRestored(0);
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
@@ -180,11 +190,8 @@ TEST_F(LauncherInTerminal, ANameInTheLocaleShowsAndOpensItsFile) {
   std::ofstream(path("caf\xC3\xA9.wad"), std::ios::binary) << "PWAD E3M5";
   start("caf\xC3\xA9.wad", "LC_ALL=C.UTF-8");
   EXPECT_EQ(lines()[5], "Enter Wad File Name" + std::string(16, ' ') + "caf\xC3\xA9.wad");
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
-  expectSecondForm("3", "5");
-  sendKeys("Enter");
-  expectEndedRestored(0);
+  ASSERT_TRUE(toSecondForm());
+  acceptSecondForm("3", "5");
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\x82.wad    ");
 }
 
@@ -299,11 +306,8 @@ TEST_F(LauncherInTerminal, AWadNamedHelpAfterTheEndOfTheOptions) {
   std::ofstream(path("--help"), std::ios::binary) << "PWAD E1M3";
   start("-- --help");
   expectFirstForm("--help");
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
-  expectSecondForm("1", "3");
-  sendKeys("Enter");
-  expectEndedRestored(0);
+  ASSERT_TRUE(toSecondForm());
+  acceptSecondForm("1", "3");
   EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 1 3 -FILE --help    ");
 }
 
@@ -316,8 +320,7 @@ TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
 
 TEST_F(LauncherInTerminal, EscOnTheSecondFormWritesNothing) {
   start("A.WAD");
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  ASSERT_TRUE(toSecondForm());
   sendKeys("Escape");
   expectEndedRestored(1);
   expectNoFiles();
@@ -335,8 +338,7 @@ TEST_F(LauncherInTerminal, UnopenableWadThenACorrectedName) {
   ASSERT_TRUE(waitFor([](const std::vector<std::string>& lines) {
     return lines.size() > 5 && lines[5] == "Enter Wad File Name" + std::string(16, ' ') + "A.WAD";
   }));
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  ASSERT_TRUE(toSecondForm());
   expectSecondForm("2", "4");
   EXPECT_EQ(lines()[20], "");
   sendKeys("Enter");
@@ -356,8 +358,7 @@ TEST_F(LauncherInTerminal, TerminateSignalAtTheFirstFormWritesNothing) {
 
 TEST_F(LauncherInTerminal, HangupAtTheSecondFormWritesNothing) {
   start("A.WAD");
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  ASSERT_TRUE(toSecondForm());
   ASSERT_EQ(kill(waitForPid(), SIGHUP), 0);
   expectEndedRestored(128 + SIGHUP);
   expectNoFiles();
@@ -365,8 +366,7 @@ TEST_F(LauncherInTerminal, HangupAtTheSecondFormWritesNothing) {
 
 TEST_F(LauncherInTerminal, CtrlCAtTheSecondFormWritesNothing) {
   start("A.WAD");
-  sendKeys("Enter");
-  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  ASSERT_TRUE(toSecondForm());
   sendKeys("C-c");
   expectEndedRestored(128 + SIGINT);
   expectNoFiles();
