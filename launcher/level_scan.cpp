@@ -6,13 +6,16 @@
 // are carried into the next so that a code which straddles two blocks is
 // still found.
 //
-// Every path tests a window of places at once. It sifts first: only for an
-// 'E' with an 'M' two bytes on, which random bytes and long runs of one byte
-// seldom hold, and only where that holds for whole codes. Where the sieve
-// holds often (text full of near misses), its branch goes either way at
-// random and costs more than it saves: then the next blocks are tested for
-// whole codes at once. Each test is exact, so no content makes a path give
-// another result than the bytes do; content only changes the time.
+// Every path tests a window of places at once. It sifts first, on two of a
+// code's four tests: an 'E' with an 'M' two bytes on, which random bytes and
+// long runs of one byte seldom hold; and only where a place of the window
+// passes, on the other two. Where the sieve passes often, its branch goes
+// either way at random and costs more than it saves: then the next blocks
+// are sifted on the other pair of tests, an 'M' with a digit after it, which
+// contents full of "E<digit>M" never hold; and where that passes often too,
+// a few blocks are tested for whole codes at once before the first sieve is
+// tried again. Each test is exact, so no content makes a path give another
+// result than the bytes do; content only changes the time.
 //
 // The vector paths need SSE2 (AVX2 is chosen at run time); a processor
 // without it, such as a real-mode build, gets the portable path alone.
@@ -39,22 +42,25 @@ namespace {
 constexpr std::size_t kCodeBytes = 4;                // E, digit, M, digit
 constexpr std::size_t kCarryBytes = kCodeBytes - 1;  // an 'E' and what follows it
 
+// Which two of a code's tests a window takes first; the other two follow
+// only where some place of the window passes both.
+enum class Sieve : std::uint8_t {
+  kEAndM,      // an 'E', and an 'M' two bytes on
+  kMAndDigit,  // an 'M' two bytes on, and a digit after it
+  kNone,       // all four tests at once
+};
+constexpr int kSieveKinds = 3;
+
 // A finder gives the first place in [at, end) where a code starts, or end.
 // Every place it tests has its three following bytes in the buffer. One
 // that sifts adds to `sifted` each window that passed the sieve.
 using FindCodeStart = std::size_t (*)(const std::uint8_t* bytes, std::size_t at, std::size_t end,
                                       std::size_t& sifted);
 
-// The two finders of a path: with the sieve, and for whole codes at once.
+// The finders of a path, one for each sieve, in the order of Sieve.
 struct Finders {
-  FindCodeStart sifting;
-  FindCodeStart whole;
+  FindCodeStart bySieve[kSieveKinds];
 };
-
-// A block in which more than one window in every 8 KiB passed the sieve is
-// followed by this many blocks tested whole; then the sieve is tried again.
-constexpr std::size_t kSiftedBytesPerWindow = 8 * 1024;
-constexpr int kWholeBlocksAfterSifting = 8;
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
@@ -106,15 +112,26 @@ Word codeStartsInWord(const std::uint8_t* at) {
          zeroBytes(loadWord(at + 2) ^ kOnes * 'M') & digitBytes(loadWord(at + 3));
 }
 
-// Zero in each byte of the word at `at` whose place has an 'E' with an 'M'
-// two bytes on.
-Word emMisses(const std::uint8_t* at) {
-  return (loadWord(at) ^ kOnes * 'E') | (loadWord(at + 2) ^ kOnes * 'M');
+// Each test of a place in the word at `at` gives "misses": zero in each
+// byte whose place passes. The digits' test also passes the six bytes after
+// '9' (to '?'), for a test cheaper than the digits' own; the whole codes
+// are tested exactly at the end.
+Word eMisses(const std::uint8_t* at) { return loadWord(at) ^ kOnes * 'E'; }
+Word mMisses(const std::uint8_t* at) { return loadWord(at + 2) ^ kOnes * 'M'; }
+Word digitishMisses(const std::uint8_t* at) { return (loadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
+
+// The misses of the sieve's two tests, and of the other two.
+template <Sieve kSieve>
+Word sieveMisses(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return mMisses(at) | digitishMisses(at + 3);
+  return eMisses(at) | mMisses(at);
 }
 
-// Zero in each byte of the word at `at` from '0' to '?': all the digits,
-// and six bytes more, for a test cheaper than the digits' own.
-Word digitishMisses(const std::uint8_t* at) { return (loadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
+template <Sieve kSieve>
+Word otherMisses(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return eMisses(at) | digitishMisses(at + 1);
+  return digitishMisses(at + 1) | digitishMisses(at + 3);
+}
 
 // High bits set (among others) exactly when some byte of the word is zero:
 // the subtraction's borrow may also mark bytes above a zero one.
@@ -131,19 +148,20 @@ std::size_t firstMarkedByte(Word marks) {
   }
 }
 
-// A window of eight words: the 'E' and 'M' first (when sifting); where some
-// place has both, whether its two digits are in '0' to '?'; and only then
-// the whole codes.
-template <bool kSift>
+// A window of eight words: the sieve first (unless there is none); where
+// some place passes it, the other two tests (digits taken as '0' to '?');
+// and only then the whole codes.
+template <Sieve kSieve>
 std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t end,
                         std::size_t& sifted) {
+  constexpr bool kSift = kSieve != Sieve::kNone;
   constexpr std::size_t kWindow = kWordsPerWindow * sizeof(Word);
   for (; at + kWindow <= end; at += kWindow) {
     const std::uint8_t* q = bytes + at;
     Word misses[kWordsPerWindow];
     Word sign = 0;
     VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-      misses[k] = emMisses(q + k * sizeof(Word));
+      misses[k] = sieveMisses<kSieve>(q + k * sizeof(Word));
       if constexpr (kSift) sign |= zeroSign(misses[k]);
     }
     if constexpr (kSift) {
@@ -152,8 +170,7 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
     }
     sign = 0;
     VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-      const std::uint8_t* word = q + k * sizeof(Word);
-      misses[k] |= digitishMisses(word + 1) | digitishMisses(word + 3);
+      misses[k] |= otherMisses<kSieve>(q + k * sizeof(Word));
       sign |= zeroSign(misses[k]);
     }
     if ((sign & kHigh) == 0) continue;
@@ -169,29 +186,48 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
   return findInBytes(bytes, at, end);
 }
 
+constexpr Finders kWordFinders = {
+    {findInWords<Sieve::kEAndM>, findInWords<Sieve::kMAndDigit>, findInWords<Sieve::kNone>}};
+
 #if defined(__SSE2__)
 
 // ---- The vector paths ----------------------------------------------------
 //
-// A test gives a vector of "misses", one byte per place, zero where the
-// place passes: the byte XOR 'E' for the 'E', the byte XOR 'M' for the 'M',
-// and for a digit the distance above '0' less 9, held at zero (a digit is a
+// A test gives a vector of misses, one byte per place, zero where the place
+// passes: the byte XOR 'E' for the 'E', the byte XOR 'M' for the 'M', and
+// for a digit the distance above '0' less 9, held at zero (a digit is a
 // byte whose distance above '0', taken modulo 256, is at most 9); a place's
 // tests are ORed. The smallest misses of a window are zero exactly when a
 // place of it passes. Each loop is a function of its own with its tests
-// inlined, so the choice of path costs one indirect call per block.
+// inlined, so the choice of path and sieve costs one indirect call per
+// block.
 
 [[gnu::always_inline]] inline __m128i load16(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-[[gnu::always_inline]] inline __m128i emMisses16(const std::uint8_t* at) {
-  return _mm_or_si128(_mm_xor_si128(load16(at), _mm_set1_epi8('E')),
-                      _mm_xor_si128(load16(at + 2), _mm_set1_epi8('M')));
+[[gnu::always_inline]] inline __m128i eMisses16(const std::uint8_t* at) {
+  return _mm_xor_si128(load16(at), _mm_set1_epi8('E'));
+}
+
+[[gnu::always_inline]] inline __m128i mMisses16(const std::uint8_t* at) {
+  return _mm_xor_si128(load16(at + 2), _mm_set1_epi8('M'));
 }
 
 [[gnu::always_inline]] inline __m128i digitMisses16(const std::uint8_t* at) {
   return _mm_subs_epu8(_mm_sub_epi8(load16(at), _mm_set1_epi8('0')), _mm_set1_epi8(9));
+}
+
+template <Sieve kSieve>
+[[gnu::always_inline]] inline __m128i sieveMisses16(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(mMisses16(at), digitMisses16(at + 3));
+  return _mm_or_si128(eMisses16(at), mMisses16(at));
+}
+
+template <Sieve kSieve>
+[[gnu::always_inline]] inline __m128i otherMisses16(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(eMisses16(at), digitMisses16(at + 1));
+  return _mm_or_si128(digitMisses16(at + 1), digitMisses16(at + 3));
 }
 
 // One bit per place whose misses are zero.
@@ -203,22 +239,21 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
   return _mm_min_epu8(_mm_min_epu8(misses[0], misses[1]), _mm_min_epu8(misses[2], misses[3]));
 }
 
-// A window of 64 places: the 'E' and 'M' misses of its four vectors first,
-// the digits only where some place has both (or at once, not sifting).
-template <bool kSift>
+// A window of 64 places in four vectors: the sieve's tests first, the
+// other two only where some place passes them (or all at once, no sieve).
+template <Sieve kSieve>
 std::size_t findInSse2Windows(const std::uint8_t* bytes, std::size_t at, std::size_t end,
                               std::size_t& sifted) {
   for (; at + 64 <= end; at += 64) {
     const std::uint8_t* q = bytes + at;
     __m128i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = emMisses16(q + 16 * k);
-    if constexpr (kSift) {
+    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses16<kSieve>(q + 16 * k);
+    if constexpr (kSieve != Sieve::kNone) {
       if (passes16(smallest16(misses)) == 0) continue;
       ++sifted;
     }
     VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const __m128i digits = _mm_or_si128(digitMisses16(q + 16 * k + 1), digitMisses16(q + 16 * k + 3));
-      misses[k] = _mm_or_si128(misses[k], digits);
+      misses[k] = _mm_or_si128(misses[k], otherMisses16<kSieve>(q + 16 * k));
     }
     if (passes16(smallest16(misses)) == 0) continue;
     VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
@@ -226,20 +261,35 @@ std::size_t findInSse2Windows(const std::uint8_t* bytes, std::size_t at, std::si
       if (starts != 0) return at + 16 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
     }
   }
-  return findInWords<kSift>(bytes, at, end, sifted);
+  return findInWords<kSieve>(bytes, at, end, sifted);
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i load32(const std::uint8_t* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i emMisses32(const std::uint8_t* at) {
-  return _mm256_or_si256(_mm256_xor_si256(load32(at), _mm256_set1_epi8('E')),
-                         _mm256_xor_si256(load32(at + 2), _mm256_set1_epi8('M')));
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i eMisses32(const std::uint8_t* at) {
+  return _mm256_xor_si256(load32(at), _mm256_set1_epi8('E'));
+}
+
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i mMisses32(const std::uint8_t* at) {
+  return _mm256_xor_si256(load32(at + 2), _mm256_set1_epi8('M'));
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i digitMisses32(const std::uint8_t* at) {
   return _mm256_subs_epu8(_mm256_sub_epi8(load32(at), _mm256_set1_epi8('0')), _mm256_set1_epi8(9));
+}
+
+template <Sieve kSieve>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i sieveMisses32(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(mMisses32(at), digitMisses32(at + 3));
+  return _mm256_or_si256(eMisses32(at), mMisses32(at));
+}
+
+template <Sieve kSieve>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i otherMisses32(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(eMisses32(at), digitMisses32(at + 1));
+  return _mm256_or_si256(digitMisses32(at + 1), digitMisses32(at + 3));
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t passes32(__m256i misses) {
@@ -252,20 +302,19 @@ std::size_t findInSse2Windows(const std::uint8_t* bytes, std::size_t at, std::si
 }
 
 // A window of 128 places, tested as the SSE2 one.
-template <bool kSift>
+template <Sieve kSieve>
 [[gnu::target("avx2")]] std::size_t findInAvx2Windows(const std::uint8_t* bytes, std::size_t at,
                                                       std::size_t end, std::size_t& sifted) {
   for (; at + 128 <= end; at += 128) {
     const std::uint8_t* q = bytes + at;
     __m256i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = emMisses32(q + 32 * k);
-    if constexpr (kSift) {
+    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses32<kSieve>(q + 32 * k);
+    if constexpr (kSieve != Sieve::kNone) {
       if (passes32(smallest32(misses)) == 0) continue;
       ++sifted;
     }
     VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const __m256i digits = _mm256_or_si256(digitMisses32(q + 32 * k + 1), digitMisses32(q + 32 * k + 3));
-      misses[k] = _mm256_or_si256(misses[k], digits);
+      misses[k] = _mm256_or_si256(misses[k], otherMisses32<kSieve>(q + 32 * k));
     }
     if (passes32(smallest32(misses)) == 0) continue;
     VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
@@ -273,7 +322,7 @@ template <bool kSift>
       if (starts != 0) return at + 32 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
     }
   }
-  return findInWords<kSift>(bytes, at, end, sifted);
+  return findInWords<kSieve>(bytes, at, end, sifted);
 }
 
 bool processorHasAvx2() {
@@ -284,26 +333,57 @@ bool processorHasAvx2() {
   return has;
 }
 
-// The vector finders of the path; nulls where it does not run.
-Finders vectorFinders(ScanPath path) {
-  if (path == ScanPath::kSse2) return {findInSse2Windows<true>, findInSse2Windows<false>};
-  if (path == ScanPath::kAvx2 && processorHasAvx2())
-    return {findInAvx2Windows<true>, findInAvx2Windows<false>};
-  return {nullptr, nullptr};
+constexpr Finders kSse2Finders = {{findInSse2Windows<Sieve::kEAndM>, findInSse2Windows<Sieve::kMAndDigit>,
+                                   findInSse2Windows<Sieve::kNone>}};
+constexpr Finders kAvx2Finders = {{findInAvx2Windows<Sieve::kEAndM>, findInAvx2Windows<Sieve::kMAndDigit>,
+                                   findInAvx2Windows<Sieve::kNone>}};
+
+// The vector finders of the path, or null where it does not run.
+const Finders* vectorFinders(ScanPath path) {
+  if (path == ScanPath::kSse2) return &kSse2Finders;
+  if (path == ScanPath::kAvx2 && processorHasAvx2()) return &kAvx2Finders;
+  return nullptr;
 }
 
 #else
 
 // Without SSE2 only the portable path is built.
-Finders vectorFinders(ScanPath) { return {nullptr, nullptr}; }
+const Finders* vectorFinders(ScanPath) { return nullptr; }
 
 #endif
 
-Finders findersFor(ScanPath path) {
-  const Finders vector = vectorFinders(path);
-  if (vector.sifting != nullptr) return vector;
-  return {findInWords<true>, findInWords<false>};
+const Finders& findersFor(ScanPath path) {
+  const Finders* vector = vectorFinders(path);
+  return vector != nullptr ? *vector : kWordFinders;
 }
+
+// Which sieve tests the next block. One that passed in more than one window
+// in every KiB of a block hands over to the next; after no sieve at all,
+// for a few blocks, the first is tried again.
+class SieveChoice {
+ public:
+  Sieve next() const { return sieve_; }
+
+  void afterBlock(std::size_t blockBytes, std::size_t sifted) {
+    if (sieve_ == Sieve::kNone) {
+      if (--blocksLeft_ == 0) sieve_ = Sieve::kEAndM;
+      return;
+    }
+    if (sifted <= blockBytes / kSiftedBytesPerWindow) return;
+    if (sieve_ == Sieve::kEAndM) {
+      sieve_ = Sieve::kMAndDigit;
+      return;
+    }
+    sieve_ = Sieve::kNone;
+    blocksLeft_ = kBlocksWithoutSieve;
+  }
+
+ private:
+  static constexpr std::size_t kSiftedBytesPerWindow = 1024;
+  static constexpr int kBlocksWithoutSieve = 8;
+  Sieve sieve_ = Sieve::kEAndM;
+  int blocksLeft_ = 0;  // while there is no sieve
+};
 
 // The first code in bytes [0, count), or null, where the first `carried`
 // bytes came from the block before and the rest start on a cache line. Sets
@@ -325,7 +405,7 @@ const std::uint8_t* findCode(FindCodeStart finder, const std::uint8_t* bytes, st
 }  // namespace
 
 bool ScanPathRuns(ScanPath path) {
-  return path == ScanPath::kPortable || vectorFinders(path).sifting != nullptr;
+  return path == ScanPath::kPortable || vectorFinders(path) != nullptr;
 }
 
 ScanPath FastestScanPath() {
@@ -351,7 +431,7 @@ std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level) {
 }
 
 std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level) {
-  const Finders finders = findersFor(path);
+  const Finders& finders = findersFor(path);
   // Each block is read to a cache-line boundary, which the kernel copies
   // into fastest; the bytes carried from the block before stand just in
   // front of it.
@@ -361,7 +441,7 @@ std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, ch
   const auto misalignment = reinterpret_cast<std::uintptr_t>(storage) % kLine;
   std::uint8_t* block = storage + 2 * kLine - misalignment;
   std::size_t carried = 0;
-  int wholeBlocks = 0;  // blocks still to be tested whole
+  SieveChoice sieves;
   std::int16_t result = kScanNoCode;
   for (;;) {
     const std::size_t got = std::fread(block, 1, kScanBlockBytes, stream);
@@ -369,7 +449,7 @@ std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, ch
     const std::size_t count = carried + got;
     std::size_t undecided = 0;
     std::size_t sifted = 0;
-    const FindCodeStart finder = wholeBlocks > 0 ? finders.whole : finders.sifting;
+    const FindCodeStart finder = finders.bySieve[static_cast<int>(sieves.next())];
     const std::uint8_t* code = findCode(finder, bytes, count, carried, undecided, sifted);
     if (code != nullptr) {
       episode = static_cast<char>(code[1]);
@@ -381,11 +461,7 @@ std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, ch
     // or after a read error, whatever the stream: nothing more can follow,
     // and asking again would cost the system another read.
     if (got < kScanBlockBytes) break;
-    if (wholeBlocks > 0) {
-      --wholeBlocks;
-    } else if (sifted > got / kSiftedBytesPerWindow) {
-      wholeBlocks = kWholeBlocksAfterSifting;
-    }
+    sieves.afterBlock(got, sifted);
     carried = count - undecided;
     std::memmove(block - carried, bytes + undecided, carried);
   }

@@ -238,19 +238,47 @@ TEST_P(PathTest, FillersAloneHoldNoCode) {
   }
 }
 
-// Blocks full of near misses are tested for whole codes at once for a while
-// and then sifted again: a code is found in either kind of block, and across
-// the boundary between them.
+// Contents full of near misses that defeat the first sieve ("E5Mx": an 'E'
+// with an 'M' two on everywhere), and both sieves ("E5MxyM5z": also an 'M'
+// with a digit after it): their blocks are sifted on the second sieve, or
+// tested for whole codes at once for a while and then sifted again.
+struct NearMissFiller {
+  const char* name;
+  const char* pattern;
+  std::size_t siftedBlock;  // the first block read with the sieves it defeats behind
+};
+
+constexpr NearMissFiller kNearMissFillers[] = {
+    {"SecondSieve", "E5Mx", 1},
+    {"NoSieve", "E5MxyM5z", 2},
+};
+
+// A code is found in every kind of block, and across the boundaries between.
 TEST_P(PathTest, FindsCodesAfterBlocksOfNearMisses) {
   const std::size_t places[] = {0, kScanBlockBytes - 2, 2 * kScanBlockBytes + 77,
                                 9 * kScanBlockBytes - 1, 10 * kScanBlockBytes + 5, 11 * kScanBlockBytes - 3};
-  const std::string nearMisses = Repeat("E5Mx", 12 * kScanBlockBytes);
-  for (std::size_t place : places) {
-    std::string bytes = nearMisses;
-    bytes.replace(place, 4, "E2M9");
-    EXPECT_EQ(ScanOn(GetParam(), bytes), Found('2', '9')) << "at " << place;
+  for (const NearMissFiller& filler : kNearMissFillers) {
+    const std::string nearMisses = Repeat(filler.pattern, 12 * kScanBlockBytes);
+    for (std::size_t place : places) {
+      std::string bytes = nearMisses;
+      bytes.replace(place, 4, "E2M9");
+      EXPECT_EQ(ScanOn(GetParam(), bytes), Found('2', '9')) << filler.name << " at " << place;
+    }
+    EXPECT_EQ(ScanOn(GetParam(), nearMisses), kMiss) << filler.name;
   }
-  EXPECT_EQ(ScanOn(GetParam(), nearMisses), kMiss);
+}
+
+// Behind the near misses, a code at every place of the first windows of a
+// block that the other sieve (or none) tests.
+TEST_P(PathTest, FindsACodeAtEveryPlaceOfABlockAfterTheSieveChanged) {
+  for (const NearMissFiller& filler : kNearMissFillers) {
+    const std::string nearMisses = Repeat(filler.pattern, (filler.siftedBlock + 1) * kScanBlockBytes);
+    for (std::size_t place = 0; place <= 260; ++place) {
+      std::string bytes = nearMisses;
+      bytes.replace(filler.siftedBlock * kScanBlockBytes + place, 4, "E2M9");
+      ASSERT_EQ(ScanOn(GetParam(), bytes), Found('2', '9')) << filler.name << " at " << place;
+    }
+  }
 }
 
 // Every path agrees with the reference on random files of near misses.
