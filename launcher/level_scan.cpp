@@ -137,6 +137,11 @@ Word otherMisses(const std::uint8_t* at) {
 // the subtraction's borrow may also mark bytes above a zero one.
 Word zeroSign(Word word) { return (word - kOnes) & ~word; }
 
+// The high bit of each byte whose low seven bits are not all clear: clear
+// for each zero byte, and for the few that are 0x80. Cheaper than the exact
+// test, it is what the sieve ANDs over a window.
+Word lowBitsSet(Word word) { return (word & kLow7) + kLow7; }
+
 // The place of the first marked byte, in memory order.
 std::size_t firstMarkedByte(Word marks) {
   if constexpr (sizeof(Word) == sizeof(unsigned long long)) {
@@ -158,20 +163,18 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
   constexpr std::size_t kWindow = kWordsPerWindow * sizeof(Word);
   for (; at + kWindow <= end; at += kWindow) {
     const std::uint8_t* q = bytes + at;
-    Word misses[kWordsPerWindow];
-    Word sign = 0;
-    VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-      misses[k] = sieveMisses<kSieve>(q + k * sizeof(Word));
-      if constexpr (kSift) sign |= zeroSign(misses[k]);
-    }
     if constexpr (kSift) {
-      if ((sign & kHigh) == 0) continue;
+      Word set = kHigh;
+      VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
+        set &= lowBitsSet(sieveMisses<kSieve>(q + k * sizeof(Word)));
+      }
+      if ((set & kHigh) == kHigh) continue;
       ++sifted;
     }
-    sign = 0;
+    Word sign = 0;
     VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-      misses[k] |= otherMisses<kSieve>(q + k * sizeof(Word));
-      sign |= zeroSign(misses[k]);
+      const std::uint8_t* word = q + k * sizeof(Word);
+      sign |= zeroSign(sieveMisses<kSieve>(word) | otherMisses<kSieve>(word));
     }
     if ((sign & kHigh) == 0) continue;
     for (std::size_t k = 0; k < kWindow; k += sizeof(Word)) {
@@ -358,8 +361,10 @@ const Finders& findersFor(ScanPath path) {
 }
 
 // Which sieve tests the next block. One that passed in more than one window
-// in every KiB of a block hands over to the next; after no sieve at all,
-// for a few blocks, the first is tried again.
+// in every 512 bytes of a block (one in four or eight, by the path's window)
+// hands over to the next: about where a sieve's mispredicted branches begin
+// to cost what it saves. After no sieve at all, for a few blocks, the first
+// is tried again.
 class SieveChoice {
  public:
   Sieve next() const { return sieve_; }
@@ -379,7 +384,7 @@ class SieveChoice {
   }
 
  private:
-  static constexpr std::size_t kSiftedBytesPerWindow = 1024;
+  static constexpr std::size_t kSiftedBytesPerWindow = 512;
   static constexpr int kBlocksWithoutSieve = 8;
   Sieve sieve_ = Sieve::kEAndM;
   int blocksLeft_ = 0;  // while there is no sieve
