@@ -2,8 +2,9 @@
 // same result and the same digits, always, on every path this processor
 // runs (AVX2, SSE2 and the portable words), each on the same input. Each
 // input is scanned whole, from a place inside it, and (for one input in
-// eight) behind a filler that puts its bytes across the boundary of two read
-// blocks.
+// four) behind a lead that puts its bytes across the boundary of two read
+// blocks: zero bytes, or near misses that make the scan change its sieve
+// for the input's block.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,17 +69,27 @@ void compare(std::vector<std::uint8_t>& bytes, long start, std::vector<std::uint
   }
 }
 
-// The bytes before the second block: zero bytes, or near misses "E5Mx"
-// that no byte after them can complete (and zero bytes at the end).
-const std::vector<std::uint8_t>& lead(bool nearMisses) {
+// Near misses that no byte after them can complete, `blocks` read blocks
+// of them, the last 16 bytes zero so that a lead cut short there ends in no
+// 'E'.
+std::vector<std::uint8_t> nearMisses(const char* pattern, std::size_t blocks) {
+  const std::size_t length = std::strlen(pattern);
+  std::vector<std::uint8_t> bytes(blocks * kScanBlockBytes, 0);
+  for (std::size_t i = 0; i + 16 + length <= bytes.size(); i += length) std::memcpy(&bytes[i], pattern, length);
+  return bytes;
+}
+
+// The bytes before the input: a block of zero bytes; a block of "E5Mx",
+// which makes the next block be sifted on the second sieve; or two blocks
+// of "E5MxyM5z", which defeats both sieves, so that the next block is tested
+// for whole codes.
+const std::vector<std::uint8_t>& lead(int kind) {
   static const std::vector<std::uint8_t> zeros(kScanBlockBytes, 0);
-  static const std::vector<std::uint8_t> misses = [] {
-    std::vector<std::uint8_t> bytes(kScanBlockBytes, 0);
-    // The last 16 stay zero, so that a lead cut short there ends in no 'E'.
-    for (std::size_t i = 0; i + 16 + 4 <= bytes.size(); i += 4) std::memcpy(&bytes[i], "E5Mx", 4);
-    return bytes;
-  }();
-  return nearMisses ? misses : zeros;
+  static const std::vector<std::uint8_t> firstSieveMisses = nearMisses("E5Mx", 1);
+  static const std::vector<std::uint8_t> bothSievesMisses = nearMisses("E5MxyM5z", 2);
+  if (kind == 1) return firstSieveMisses;
+  if (kind == 2) return bothSievesMisses;
+  return zeros;
 }
 
 }  // namespace
@@ -90,12 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long inside = static_cast<long>(data[0] % size);
   compare(bytes, inside, bytes, inside);
 
-  if ((data[0] & 0x70) == 0) {
+  if ((data[0] & 0x60) == 0) {
     // Behind the lead the input alone decides the result; it starts a few
-    // bytes before the second block. Near misses in the first block (with
-    // the high bit of the first byte) make the second be tested whole.
-    const std::vector<std::uint8_t>& before = lead((data[0] & 0x80) != 0);
-    const std::size_t length = kScanBlockBytes - 4 * (data[0] & 0x03) - (data[0] & 0x0C) / 4;
+    // bytes before the block after the lead. The first byte chooses the lead
+    // (its bits 0x10 and 0x80) and how far before (its low four bits).
+    const std::vector<std::uint8_t>& before = lead(((data[0] & 0x80) != 0) + ((data[0] & 0x10) != 0));
+    const std::size_t length = before.size() - 4 * (data[0] & 0x03) - (data[0] & 0x0C) / 4;
     std::vector<std::uint8_t> straddling(before.begin(), before.begin() + static_cast<long>(length));
     straddling.insert(straddling.end(), bytes.begin(), bytes.end());
     compare(straddling, 0, bytes, 0);
