@@ -79,16 +79,30 @@ std::vector<std::uint8_t> nearMisses(const char* pattern, std::size_t blocks) {
   return bytes;
 }
 
-// The bytes before the input: a block of zero bytes; a block of "E5Mx",
+// What stands before the input: a block of zero bytes; a block of "E5Mx",
 // which makes the next block be sifted on the second sieve; or two blocks
 // of "E5MxyM5z", which defeats both sieves, so that the next block is tested
 // for whole codes.
-const std::vector<std::uint8_t>& lead(int kind) {
+enum class Lead { kZeros, kFirstSieveMisses, kBothSievesMisses };
+
+// The lead the first byte of an input asks for (its bits 0x80 and 0x10).
+Lead leadFor(std::uint8_t first) {
+  if ((first & 0x80) == 0) return (first & 0x10) == 0 ? Lead::kZeros : Lead::kFirstSieveMisses;
+  return (first & 0x10) == 0 ? Lead::kFirstSieveMisses : Lead::kBothSievesMisses;
+}
+
+const std::vector<std::uint8_t>& leadBytes(Lead lead) {
   static const std::vector<std::uint8_t> zeros(kScanBlockBytes, 0);
   static const std::vector<std::uint8_t> firstSieveMisses = nearMisses("E5Mx", 1);
   static const std::vector<std::uint8_t> bothSievesMisses = nearMisses("E5MxyM5z", 2);
-  if (kind == 1) return firstSieveMisses;
-  if (kind == 2) return bothSievesMisses;
+  switch (lead) {
+    case Lead::kFirstSieveMisses:
+      return firstSieveMisses;
+    case Lead::kBothSievesMisses:
+      return bothSievesMisses;
+    case Lead::kZeros:
+      break;
+  }
   return zeros;
 }
 
@@ -104,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[0] & 0x60) == 0) {
     // Behind the lead the input alone decides the result; it starts a few
     // bytes before the block after the lead. The first byte chooses the lead
-    // (its bits 0x10 and 0x80) and how far before (its low four bits).
-    const std::vector<std::uint8_t>& before = lead(((data[0] & 0x80) != 0) + ((data[0] & 0x10) != 0));
+    // and, in its low four bits, how far before.
+    const std::vector<std::uint8_t>& before = leadBytes(leadFor(data[0]));
     const std::size_t length = before.size() - 4 * (data[0] & 0x03) - (data[0] & 0x0C) / 4;
     std::vector<std::uint8_t> straddling(before.begin(), before.begin() + static_cast<long>(length));
     straddling.insert(straddling.end(), bytes.begin(), bytes.end());
