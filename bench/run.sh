@@ -156,6 +156,33 @@ scan_benchmarks() {
   done
 
   echo
+  echo "### The test alone, from memory"
+  echo
+  echo "Each 256 MiB file read into memory once (\`scan_memory\`); each round copies it block by block, as"
+  echo "a read from the page cache does, and scans it on every path through a stream over that memory, in"
+  echo "turns of order. *scan / copy* is the median (minimum) of the per-round ratios; *test alone* is the"
+  echo "bytes over the median scan less the median copy. A path whose test alone runs at T beside a copy"
+  echo "at C comes to about 1 + C / T times \`cat\`."
+  echo
+  header="| content | copy (GB/s) |"; rule="|---|---|"
+  for path in "${paths[@]}"; do header+=" $path: scan / copy | $path: test alone (GB/s) |"; rule+="---|---|"; done
+  echo "$header"
+  echo "$rule"
+  for content in "${contents[@]}"; do
+    file=$(wad_file 256 "$content")
+    local line="| $content |" bytes
+    bytes=$(stat -c %s "$file")
+    while IFS=$'\t' read -r label seconds median least alone; do
+      if [ "$label" = copy ]; then
+        line+=" $(awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "%.1f", b / s / 1e9 }') |"
+      else
+        line+=" $median ($least) | $(awk -v a="$alone" 'BEGIN { printf "%.1f", a / 1e9 }') |"
+      fi
+    done < <("$tools/scan_memory" "$rounds" "$file")
+    echo "$line"
+  done
+
+  echo
   echo "### Beside the byte-by-byte reference and grep"
   echo
   echo "Wall time of each as a process (\`time_commands\`, medians, seconds) on the 64 MiB files, and the"
