@@ -384,6 +384,16 @@ void clearerr(FILE* stream) { stream->flags &= static_cast<std::uint8_t>(~(kErro
 
 int fileno(FILE* stream) { return stream->handle; }
 
+long ftell(FILE* stream) {
+  const std::int32_t at = dos::dosSeek(stream->handle, 0, 1);
+  if (at < 0) {
+    setErrno(at);
+    return -1L;
+  }
+  if ((stream->flags & kWritable) != 0) return at + stream->length;
+  return at - (stream->length - stream->position);
+}
+
 int vfprintf(FILE* stream, const char* format, va_list args) {
   return printInto(stream, format, args);
 }

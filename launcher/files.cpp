@@ -40,18 +40,30 @@ std::FILE* OpenRegularFile(const char* name, const char* mode) {
   return StreamOver(descriptor, mode);
 }
 
-// The file is emptied only once it is known to be a regular file, so a
-// device of that name is never truncated or written.
+// Nothing is written before the file is known to be a regular one, so a
+// device of that name is never written.
 std::FILE* CreateRegularFile(const char* name, const char* mode) {
   char hostName[con::kHostNameBytes];
   if (!con::NameForHost(name, hostName, sizeof hostName)) return nullptr;
   const int descriptor = open(hostName, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
-  if (!IsRegularFile(descriptor) || ftruncate(descriptor, 0) != 0) {
+  if (!IsRegularFile(descriptor)) {
     close(descriptor);
     return nullptr;
   }
   return StreamOver(descriptor, mode);
+}
+
+// The new bytes lie over the old ones from the first; only once all of them
+// are out is the rest of the old file cut off.
+bool CloseWrittenFile(std::FILE* file) {
+  bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+  if (written) {
+    const long end = std::ftell(file);
+    written = end >= 0 && ftruncate(fileno(file), end) == 0;
+  }
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
 }
 
 const char* NameInFolder(const char* name, FolderName& found) {

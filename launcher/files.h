@@ -11,9 +11,16 @@
 // Opens an existing regular file for reading ("rb"); null when it cannot.
 std::FILE* OpenRegularFile(const char* name, const char* mode);
 
-// Opens a regular file for writing ("w" or "wb"), emptied, or creates it
-// when it does not exist; null when it cannot.
+// Opens a regular file for writing ("w" or "wb") from its first byte, or
+// creates it when it does not exist; null when it cannot. What the file held
+// stays until CloseWrittenFile cuts it where the new bytes end, so a write
+// that lands no byte (a full disk, a quota) leaves the old file whole.
 std::FILE* CreateRegularFile(const char* name, const char* mode);
+
+// Writes out what the stream still holds, cuts the file at the end of what
+// was written and closes it: true when all of it landed. A file whose write
+// failed is not cut.
+bool CloseWrittenFile(std::FILE* file);
 
 // Room for a name read from the folder.
 struct FolderName {

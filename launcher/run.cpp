@@ -63,7 +63,7 @@ long WriteFiles(const WadStuff& wad) {
   long length = -1;
   if (batch != nullptr) length = WriteBatchLine(batch, wad);
   SaveConfiguration(SettingsOf(wad));
-  if (batch != nullptr && std::fclose(batch) != 0) length = -1;
+  if (batch != nullptr && !CloseWrittenFile(batch)) length = -1;
   return length;
 }
 

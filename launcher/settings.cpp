@@ -74,7 +74,7 @@ std::int16_t SaveConfiguration(ConfigSave config) {
   std::uint8_t bytes[kConfigBytes];
   EncodeConfig(config, bytes);
   const bool written = std::fwrite(bytes, 1, kConfigBytes, file) == kConfigBytes;
-  const bool closed = std::fclose(file) == 0;
+  const bool closed = CloseWrittenFile(file);
   // A file that opened but did not take its 10 bytes (a full disk) is not
   // saved either; the user is told the same way.
   if (!written || !closed) {

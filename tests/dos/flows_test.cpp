@@ -272,6 +272,28 @@ TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
   EXPECT_EQ(dump->lastLine, 7);
 }
 
+// Both files are written over longer old ones, which keep nothing of theirs.
+TEST_F(DosRun, FilesWrittenOverLongerOnesKeepOnlyTheNewBytes) {
+  box.putFile("LOADWAD.BAT", std::string(300, 'x'));
+  const std::string defaults("\x02\x00\x00\x00\x01\x00\x00\x00\x02\x00", 10);
+  box.putFile("PELVORN.CFG", defaults + std::string(30, 'z'));
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
+  run({"VORLAN SAMPLE.WAD < KEYS.IN"});
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ");
+  EXPECT_EQ(box.file("PELVORN.CFG"), defaults);
+}
+
+// Standard input from a device other than the keyboard, such as NUL, is
+// read as a redirected file: its end is Esc, never a Ctrl-Break.
+TEST_F(DosRun, InputFromTheNulDeviceEndsAsEsc) {
+  std::vector<std::string> lines = {"VORLAN SAMPLE.WAD < NUL"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  run(lines);
+  EXPECT_EQ(box.file("RC.TXT"), "1\r\n");
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
 // Started from 40-column text or from 80 x 50, the program sets 80 x 25
 // colour text mode: its screen is the same as from that mode.
 TEST_F(DosRun, SetsColourTextModeWhenTheScreenIsInAnother) {

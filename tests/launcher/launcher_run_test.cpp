@@ -395,6 +395,26 @@ TEST_F(LauncherRun, FilesAreWrittenThroughASymbolicLink) {
   EXPECT_EQ(FileBytes("kept.cfg"), kDefaultSettings);
 }
 
+TEST_F(LauncherRun, WritesThatLandNoByteKeepTheOldFiles) {
+  WriteFile("LoadWad.bat", "old line");
+  WriteFile("Pelvorn.CFG", kWideSettings);
+  int code = -1;
+  {
+    FileSizeLimit limit(0);
+    code = Run({"A.WAD"}, "{ENTER}{ENTER}");
+  }
+  EXPECT_EQ(code, 2);
+  ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), "old line");
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kWideSettings);
+}
+
+TEST_F(LauncherRun, ShorterLineLeavesNothingOfALongerOldBatchFile) {
+  WriteFile("LoadWad.bat", std::string(300, 'x'));
+  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD    ");
+}
+
 TEST_F(LauncherRun, ExistingBatchFileIsKeptWhenCancelled) {
   WriteFile("LoadWad.bat", "old line");
   EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ESC}"), 1);

@@ -166,6 +166,22 @@ TEST_F(SettingsFile, FullDiskGivesTheSaveMessage) {
   EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
 }
 
+TEST_F(SettingsFile, SaveThatLandsNoByteKeepsTheOldFile) {
+  // Files may not grow at all: not one of the 10 bytes lands.
+  const std::string old = Bytes("\x01\0\xFF\xFF\x03\0\xFF\xFF\x03\0");
+  WriteFile("Pelvorn.CFG", old);
+  std::int16_t result = 0;
+  {
+    FileSizeLimit limit(0);
+    result = SaveConfiguration(kDefaultConfig);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
+  std::string bytes;
+  ASSERT_TRUE(ReadFile("Pelvorn.CFG", bytes));
+  EXPECT_EQ(bytes, old) << "the old settings were lost";
+}
+
 TEST_F(SettingsFile, DeviceIsNeitherLoadedNorWritten) {
   PConfigName = "/dev/zero";
   ConfigSave loaded = kDefaultConfig;
