@@ -37,6 +37,21 @@ bool inColourText80x25() {
   return dos::biosVideoMode() == kColourText80x25 && dos::biosTextRows() == kRows;
 }
 
+// Where the keys come from. Only the console device's input is the
+// keyboard; any other standard input, a file or a device such as AUX, is
+// read as bytes. NUL holds none: DOSBox hands out zeros from it for ever,
+// which the keyboard's services would take for Ctrl-Break.
+enum class KeySource : std::uint8_t { kKeyboard, kBytes, kNothing };
+
+KeySource keySourceOfStandardInput() {
+  const std::int32_t info = dos::dosDeviceInfo(kStandardInput);
+  if (info < 0) return KeySource::kKeyboard;
+  const auto bits = static_cast<std::uint16_t>(info);
+  if ((bits & dos::kIsDevice) == 0) return KeySource::kBytes;
+  if ((bits & dos::kIsNulDevice) != 0) return KeySource::kNothing;
+  return (bits & dos::kIsConsoleInput) != 0 ? KeySource::kKeyboard : KeySource::kBytes;
+}
+
 }  // namespace
 
 DosConsole::~DosConsole() { close(); }
@@ -47,9 +62,9 @@ bool DosConsole::open(const char*& reason) {
     reason = "an 80 x 25 colour text screen is needed";
     return false;
   }
-  const std::int32_t info = dos::dosDeviceInfo(kStandardInput);
-  inputIsFile_ = info >= 0 && (info & dos::kIsDevice) == 0;
-  inputEnded_ = false;
+  const KeySource keys = keySourceOfStandardInput();
+  inputIsFile_ = keys != KeySource::kKeyboard;
+  inputEnded_ = keys == KeySource::kNothing;
   ahead_ = 0;
   shapeShown_ = -1;
   dos::BreakPending = 0;

@@ -29,14 +29,15 @@ class DosConsole : public Backend {
   void waitKey() override;
 
  private:
-  // The next key of a redirected standard input; Esc once it has ended.
+  // The next key of a redirected standard input (a file, or a device such
+  // as NUL); Esc once it has ended.
   std::int16_t keyFromFile();
   // The next key from the keyboard, 0 when none waits.
   std::int16_t keyFromKeyboard();
 
   bool open_ = false;
-  bool inputIsFile_ = false;  // standard input is redirected from a file
-  bool inputEnded_ = false;   // that file has no more bytes
+  bool inputIsFile_ = false;  // standard input is not the keyboard
+  bool inputEnded_ = false;   // and has no more bytes
   std::int16_t ahead_ = 0;    // a key a wait read from the file, not yet taken
   int shapeShown_ = -1;       // the cursor shape last set; -1 before the first
 };

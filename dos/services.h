@@ -26,6 +26,7 @@ constexpr std::uint8_t kReadWrite = 2;
 // Bits of the word dosDeviceInfo gives.
 constexpr std::uint16_t kIsDevice = 0x0080;   // a character device, not a file
 constexpr std::uint16_t kIsConsoleInput = 0x0001;
+constexpr std::uint16_t kIsNulDevice = 0x0004;
 
 // Files (INT 21h).
 std::int32_t dosOpen(const char* name, std::uint8_t access);
