@@ -52,20 +52,26 @@ SAMPLE_WAD := SAMPLE.WAD
 # lump, the directory at offset 12) and its one 16-byte directory entry.
 SAMPLE_BYTES := PWAD\001\000\000\000\014\000\000\000\014\000\000\000\000\000\000\000E2M4\000\000\000\000
 
+# The names and folders reach the recipe's shell through its environment,
+# never as its text, so no character of a name is taken as shell syntax;
+# the names are split at blanks only.
+run: export VORLAN_RUN_ARGS := $(value ARGS)
+run: export VORLAN_RUN_DIR := $(abspath $(RUN_DIR))
+run: export VORLAN_START_DIR := $(START_DIR)
 run: build-launcher
 	@mkdir -p $(RUN_DIR)
 	@printf '$(SAMPLE_BYTES)' >$(RUN_DIR)/$(SAMPLE_WAD)
-	@set -f; set -- $(ARGS); \
+	@set -f; set -- $$VORLAN_RUN_ARGS; \
 	for name do \
 	  case "$$name" in \
 	    /*) ;; \
-	    *) name=$$(realpath -m --relative-to='$(abspath $(RUN_DIR))' '$(START_DIR)'/"$$name" 2>/dev/null \
-	               || printf '%s' '$(START_DIR)'/"$$name") ;; \
+	    *) name=$$(realpath -m --relative-to="$$VORLAN_RUN_DIR" "$$VORLAN_START_DIR/$$name" 2>/dev/null \
+	               || printf '%s' "$$VORLAN_START_DIR/$$name") ;; \
 	  esac; \
 	  set -- "$$@" "$$name"; shift; \
 	done; \
 	[ $$# -gt 0 ] || set -- $(SAMPLE_WAD); \
-	cd $(RUN_DIR) && ../vorlan "$$@"; code=$$?; \
+	cd "$$VORLAN_RUN_DIR" && ../vorlan "$$@"; code=$$?; \
 	case $$code in \
 	  0) echo "vorlan: accepted; LoadWad.bat and Pelvorn.CFG are in $(RUN_DIR)/" ;; \
 	  1) echo "vorlan: cancelled; no file written" ;; \
