@@ -183,11 +183,17 @@ void FrameWriter::finishCursor(int cursorColumn, int cursorRow, int cursorShape)
   }
   if (cursorHidden_) append("\x1b[?25h");
   cursorHidden_ = false;
-  int wanted = DecscusrFor(cursorShape);
-  if (!traits_.cursorStyle || wanted == shapeSent_) return;
-  append("\x1b[");
-  appendNumber(wanted);
-  append(" q");
+  const int wanted = DecscusrFor(cursorShape);
+  if (wanted == shapeSent_) return;
+  if (traits_.cursorStyle) {
+    append("\x1b[");
+    appendNumber(wanted);
+    append(" q");
+  } else if (traits_.normalCursor[0] != '\0') {
+    append(cursorShape == kSolidCursor ? traits_.veryVisibleCursor : traits_.normalCursor);
+  } else {
+    return;
+  }
   shapeSent_ = wanted;
 }
 
@@ -205,7 +211,8 @@ std::string_view FrameWriter::restoreSequence() {
   const int column = column_, row = row_, colour = colour_;
   length_ = 0;
   append("\x1b[0m");
-  if (shapeSent_ >= 0) append("\x1b[0 q");  // the shape the user set for the terminal
+  // The shape the user set for the terminal, or its normal cursor.
+  if (shapeSent_ >= 0) append(traits_.cursorStyle ? "\x1b[0 q" : traits_.normalCursor);
   append("\x1b[?25h");
   if (everDrawn_) {
     int line = valid_ ? lastShownRow() + 1 : rows_;

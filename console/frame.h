@@ -14,12 +14,20 @@
 
 namespace con {
 
+// Room for a cursor control from the terminal description, with its end.
+constexpr std::size_t kCursorControlBytes = 32;
+
 // What the terminal description says the terminal can do.
 struct TerminalTraits {
   int colours = 8;           // 16 or more: bright colours of their own; 8: bright shown bold
   bool cursorStyle = false;  // the terminal takes DECSCUSR (CSI n SP q)
   bool backColourErase = false;  // an erase fills with the current background (terminfo bce)
   const char* const* glyphs = kCp437Glyphs;  // what to send for each byte: its glyph in the terminal's set
+  // Without DECSCUSR, what the description sends for a very visible cursor
+  // (cvvis: a block on the Linux console) and for the normal one (cnorm);
+  // both empty unless it has both.
+  char veryVisibleCursor[kCursorControlBytes] = {};
+  char normalCursor[kCursorControlBytes] = {};
 };
 
 class FrameWriter {
@@ -80,7 +88,7 @@ class FrameWriter {
   int column_ = -1;                  // the terminal's cursor, 0-based; -1 when not known
   int row_ = -1;
   int colour_ = -1;                  // the colour byte the terminal draws in; -1 when not known
-  int shapeSent_ = -1;               // the DECSCUSR shape last sent; -1 for the user's own
+  int shapeSent_ = -1;               // the DECSCUSR shape last sent (or its cvvis or cnorm); -1 for the user's own
   bool cursorHidden_ = false;        // the cursor was hidden for shape 0
   char out_[kCapacity];              // the bytes being built
   std::size_t length_ = 0;

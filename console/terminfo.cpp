@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace con {
 
@@ -13,6 +14,27 @@ namespace {
 bool HasString(const char* name) {
   char* value = tigetstr(name);
   return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// Copies the description's string into `into` when it is there, fits and
+// asks for no padding (the frame writer sends bytes as they are).
+bool CopyString(const char* name, char (&into)[kCursorControlBytes]) {
+  if (!HasString(name)) return false;
+  const char* value = tigetstr(name);
+  const std::size_t length = std::strlen(value);
+  if (length >= sizeof into || std::strstr(value, "$<") != nullptr) return false;
+  std::memcpy(into, value, length + 1);
+  return true;
+}
+
+// Without DECSCUSR the overwrite cursor can still stand out as the very
+// visible one, where the description has it and the normal one to go back to.
+void LoadCursorControls(TerminalTraits& traits) {
+  if (traits.cursorStyle) return;
+  if (!CopyString("cvvis", traits.veryVisibleCursor) || !CopyString("cnorm", traits.normalCursor)) {
+    traits.veryVisibleCursor[0] = '\0';
+    traits.normalCursor[0] = '\0';
+  }
 }
 
 }  // namespace
@@ -36,6 +58,7 @@ bool LoadTerminalDescription(int outputFd, TerminalTraits& traits, std::string& 
   int colours = tigetnum("colors");
   traits.colours = colours > 0 ? colours : 0;
   traits.cursorStyle = HasString("Ss");
+  LoadCursorControls(traits);
   traits.backColourErase = tigetflag("bce") > 0;
   return true;
 }

@@ -57,6 +57,7 @@ class FakeTerminal {
   int scrolls = 0;
   int erases = 0;
   int cursorStyle = -1;  // the last DECSCUSR number
+  int cursorSize = -1;   // the last Linux console cursor size (CSI ? n c)
   bool cursorVisible = true;
 
  private:
@@ -100,6 +101,8 @@ class FakeTerminal {
       sgr_ = parameters;
     } else if (final == 'q' && !parameters.empty() && parameters.back() == ' ') {
       cursorStyle = std::atoi(parameters.c_str());
+    } else if (final == 'c' && !parameters.empty() && parameters[0] == '?') {
+      cursorSize = std::atoi(parameters.c_str() + 1);
     } else if (final == 'l' && parameters == "?25") {
       cursorVisible = false;
     } else if (final == 'h' && parameters == "?25") {
@@ -374,6 +377,25 @@ TEST_F(FrameTest, NoCursorShapeIsSentToATerminalWithout) {
   show(writer, terminal, 1, 1, con::kSolidCursor);
   EXPECT_EQ(terminal.cursorStyle, -1);
   EXPECT_EQ(writer.restoreSequence().find(" q"), std::string_view::npos);
+}
+
+TEST_F(FrameTest, WithoutDecscusrTheOverwriteCursorIsTheVeryVisibleOne) {
+  // The Linux console's cvvis and cnorm: a block, and its normal cursor.
+  con::TerminalTraits traits{16, false};
+  std::strcpy(traits.veryVisibleCursor, "\x1b[?25h\x1b[?8c");
+  std::strcpy(traits.normalCursor, "\x1b[?25h\x1b[?0c");
+  con::FrameWriter writer(traits);
+  FakeTerminal terminal(80, 25);
+  show(writer, terminal, 1, 1, con::kNormalCursor);
+  EXPECT_EQ(terminal.cursorSize, 0);
+  show(writer, terminal, 1, 1, con::kSolidCursor);
+  EXPECT_EQ(terminal.cursorSize, 8) << "the block";
+  std::size_t same = show(writer, terminal, 1, 1, con::kSolidCursor);
+  EXPECT_EQ(same, 0u) << "nothing changed, nothing sent";
+  terminal.run(writer.restoreSequence());
+  EXPECT_EQ(terminal.cursorSize, 0) << "the normal cursor again";
+  EXPECT_EQ(terminal.cursorStyle, -1) << "no DECSCUSR";
+  EXPECT_EQ(terminal.faults, std::vector<std::string>{});
 }
 
 struct RestoreCase {
