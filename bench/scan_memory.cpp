@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/median.h"
 #include "launcher/level_scan.h"
 
 namespace {
@@ -62,12 +63,6 @@ double timeScan(std::vector<unsigned char>& bytes, ScanPath path) {
   return seconds;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,14 +92,14 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  const double copy = median(times[0]);
+  const double copy = Median(times[0]);
   std::printf("copy\t%.6f\t1.00\t1.00\t-\n", copy);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) ratios.push_back(times[1 + i][round] / times[0][round]);
-    const double scan = median(times[1 + i]);
+    const double scan = Median(times[1 + i]);
     const double testAlone = scan > copy ? static_cast<double>(bytes.size()) / (scan - copy) : 0;
-    std::printf("%s\t%.6f\t%.2f\t%.2f\t%.0f\n", ScanPathName(paths[i]), scan, median(ratios),
+    std::printf("%s\t%.6f\t%.2f\t%.2f\t%.0f\n", ScanPathName(paths[i]), scan, Median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), testAlone);
   }
   return 0;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
+
 extern char** environ;
 
 namespace {
@@ -58,12 +60,6 @@ double runOnce(const Command& command) {
   return elapsed;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,7 +93,7 @@ int main(int argc, char* argv[]) {
   }
   for (const Command& command : commands) {
     const auto [fastest, slowest] = std::minmax_element(command.seconds.begin(), command.seconds.end());
-    std::printf("%s\t%.6f\t%.6f\t%.6f", command.label.c_str(), median(command.seconds), *fastest, *slowest);
+    std::printf("%s\t%.6f\t%.6f\t%.6f", command.label.c_str(), Median(command.seconds), *fastest, *slowest);
     for (double seconds : command.seconds) std::printf("\t%.6f", seconds);
     std::printf("\n");
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dos/lib/convert.h"
+#include "tests/support/double_bits.h"
 
 namespace {
 
@@ -122,12 +123,6 @@ TEST_P(StrtodTexts, ConvertAsGlibcDoes) { EXPECT_TRUE(SameAsGlibc(GetParam().tex
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrtodTexts, ::testing::ValuesIn(kTexts),
                          [](const auto& info) { return std::string(info.param.name); });
-
-double FromBits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // Every double printed with 17 digits reads back as itself; shorter and
 // longer texts round as glibc rounds them.

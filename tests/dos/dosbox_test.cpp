@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/double_bits.h"
 #include "tests/support/dosbox.h"
 
 namespace {
@@ -75,12 +76,6 @@ std::string Hex(std::uint64_t value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
-}
-
-double FromBits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
 }
 
 // The conversions compiled for real mode give what glibc gives on the host:

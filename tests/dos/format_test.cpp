@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dos/lib/format.h"
+#include "tests/support/double_bits.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ void ExpectAsGlibc(const char* format, Args... args) {
   const Formatted glibc = Glibc(format, args...);
   EXPECT_EQ(ours.text, glibc.text) << format;
   EXPECT_EQ(ours.length, glibc.length) << format;
-}
-
-double FromBits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
 }
 
 struct DoubleCase {

@@ -1,6 +1,7 @@
 // The batch line: its pieces, their order and blanks, '%' doubled, and the
 // names that the first form refuses.
 #include "launcher/batch.h"
+#include "launcher/record.h"
 
 #include <cstdio>
 #include <string>
@@ -22,18 +23,11 @@ struct Request {
 WadStuff Record(const Request& r, char (&texts)[2][4]) {
   std::snprintf(texts[0], sizeof texts[0], "%s", r.episode);
   std::snprintf(texts[1], sizeof texts[1], "%s", r.level);
-  WadStuff wad{};
+  WadStuff wad = NewWadStuff(ConfigSave{r.comPort, r.deathMatch, r.skill, r.useIpx, r.ipxPlayers});
   wad.wadNames[0] = r.name0;
   wad.wadNames[1] = r.name1;
-  wad.wadNames[2] = "";
-  wad.wadNames[3] = "";
   wad.episode = texts[0];
   wad.level = texts[1];
-  wad.comPort = r.comPort;
-  wad.deathMatch = r.deathMatch;
-  wad.skill = r.skill;
-  wad.useIpx = r.useIpx;
-  wad.ipxPlayers = r.ipxPlayers;
   return wad;
 }
 

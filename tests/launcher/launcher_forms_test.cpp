@@ -11,6 +11,7 @@
 #include "launcher/forms.h"
 #include "launcher/vorlan.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/command_line.h"
 #include "tests/support/key_script.h"
 #include "tests/support/memory_console.h"
 
@@ -92,10 +93,9 @@ TEST_F(LauncherForms, FirstFormShowsHeadingPromptsAndFourEmptyFields) {
 }
 
 TEST_F(LauncherForms, EnterHandsOverTheNamesInOwnedBuffers) {
-  char wadArg[] = "A.WAD";
-  char addOnArg[] = "B.WAD";
-  char* argv[] = {nullptr, wadArg, addOnArg};
-  TakeArguments(wad, 3, argv);
+  CommandLine line("vorlan", {"A.WAD", "B.WAD"});
+  const char* const wadArg = line.argv()[1];
+  TakeArguments(wad, line.argc(), line.argv());
   Keys("{TAB}{TAB}C.WAD{ENTER}");
   ASSERT_EQ(GetWadName(wad), 0);
   EXPECT_STREQ(wad.wadNames[0], "A.WAD");
@@ -112,9 +112,9 @@ TEST_F(LauncherForms, EnterHandsOverTheNamesInOwnedBuffers) {
 }
 
 TEST_F(LauncherForms, EscKeepsTheNamesTheRecordHad) {
-  char wadArg[] = "A.WAD";
-  char* argv[] = {nullptr, wadArg};
-  TakeArguments(wad, 2, argv);
+  CommandLine line("vorlan", {"A.WAD"});
+  const char* const wadArg = line.argv()[1];
+  TakeArguments(wad, line.argc(), line.argv());
   Keys("{END}{BS}X{TAB}Y{ESC}");
   EXPECT_EQ(GetWadName(wad), -1);
   EXPECT_EQ(wad.wadNames[0], wadArg);
@@ -136,8 +136,8 @@ class LongNames : public LauncherForms, public ::testing::WithParamInterface<Nam
 TEST_P(LongNames, ShowFortyAndKeepAtMostFifty) {
   std::string name;
   for (std::size_t i = 0; i < GetParam().given; ++i) name += static_cast<char>('A' + i % 26);
-  char* argv[] = {nullptr, name.data()};
-  TakeArguments(wad, 2, argv);
+  CommandLine line("vorlan", {name});
+  TakeArguments(wad, line.argc(), line.argv());
   Keys("{ENTER}");
   ASSERT_EQ(GetWadName(wad), 0);
   ExpectText(35, 5, Padded(name.substr(0, GetParam().shown), 40), 0x4F);
@@ -161,10 +161,8 @@ TEST_F(LauncherForms, TypedNameGrowsToFiftyCharacters) {
 }
 
 TEST_F(LauncherForms, RefusedNameBecomesCurrentAndSaysWhy) {
-  char wadArg[] = "A.WAD";
-  char badArg[] = "B<C";
-  char* argv[] = {nullptr, wadArg, badArg};
-  TakeArguments(wad, 3, argv);
+  CommandLine line("vorlan", {"A.WAD", "B<C"});
+  TakeArguments(wad, line.argc(), line.argv());
   // Enter is refused at the second field; the fix lands there.
   Keys("{ENTER}{END}{BS}{BS}{ENTER}");
   ASSERT_EQ(GetWadName(wad), 0);

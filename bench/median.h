@@ -1,0 +1,12 @@
+// The median of a run's timings, shared by the bench tools.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
