@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "launcher/level_scan.h"
 #include "launcher/record.h"
 #include "launcher/scan.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/backend.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 
 class FuzzConsole : public con::MemoryConsole {
  public:

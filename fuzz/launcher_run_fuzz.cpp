@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "fuzz/fuzz_console.h"
 #include "launcher/run.h"
 #include "launcher/settings.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "fuzz/fuzz_console.h"
 #include "toolkit/field.h"
 

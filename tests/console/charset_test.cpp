@@ -1,7 +1,7 @@
 // The terminal's character set: the spelling of every glyph and the code page
 // byte of every typed byte, for UTF-8, plain ASCII, a one-byte Latin set,
 // code page 437 itself and a set that iconv does not know.
-#include "console/charset.h"
+#include "console/unix/charset.h"
 
 #include <cstring>
 #include <string>

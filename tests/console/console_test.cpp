@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "tests/support/memory_console.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The signal handlers on a pseudo-terminal. A child process starts them on
 // the pty in raw modes and then gets a signal; the parent reads how the
 // child ended, what it wrote to the pty, and the pty's modes afterwards.
-#include "console/signals.h"
+#include "console/unix/signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

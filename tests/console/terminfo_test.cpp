@@ -1,6 +1,6 @@
 // What the launcher takes from the terminal descriptions of common
 // terminals: colours, cursor shapes and the erase in colour.
-#include "console/terminfo.h"
+#include "console/unix/terminfo.h"
 
 #include <fcntl.h>
 #include <unistd.h>

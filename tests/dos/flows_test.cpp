@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/dosbox.h"

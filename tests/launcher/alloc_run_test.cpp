@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "launcher/run.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/key_script.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "launcher/record.h"
 #include "launcher/forms.h"
 #include "launcher/vorlan.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "tests/support/launcher_script.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wad_bytes.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/memory_console.h"
 #include "tests/support/scratch_dir.h"

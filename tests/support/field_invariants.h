@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "toolkit/field.h"
 
 // A text no longer than longest, 1 <= editPos <= length + 1, 1 <= cursorCol

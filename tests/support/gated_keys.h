@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "toolkit/field.h"
 
 class GatedKeys : public con::Backend {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/cursor_shapes.h"
-#include "console/memory.h"
+#include "console/dos/cursor_shapes.h"
+#include "console/memory/memory.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/command_line.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/command_line.h"

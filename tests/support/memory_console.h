@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 
 class MemoryConsoleTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory.h"
+#include "console/memory/memory.h"
 #include "tests/support/bound_variables.h"
 #include "tests/support/field_invariants.h"
 #include "tests/support/key_script.h"

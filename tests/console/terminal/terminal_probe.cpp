@@ -16,7 +16,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/unix/terminal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "console/dos_console.h"
+#include "console/dos/dos_console.h"
 
 #include "console/console.h"
-#include "console/cursor_shapes.h"
+#include "console/dos/cursor_shapes.h"
 #include "console/keys.h"
 #include "console/platform.h"
 #include "dos/services.h"

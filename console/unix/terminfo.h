@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/frame.h"
+#include "console/unix/frame.h"
 
 namespace con {
 

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/unix/terminal.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -13,8 +13,8 @@
 #include <new>
 
 #include "console/console.h"
-#include "console/signals.h"
-#include "console/terminfo.h"
+#include "console/unix/signals.h"
+#include "console/unix/terminfo.h"
 
 namespace con {
 

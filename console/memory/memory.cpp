@@ -1,4 +1,4 @@
-#include "console/memory.h"
+#include "console/memory/memory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The signal handlers of the terminal backend, from one table of every
 // signal they take, and the console's CriticalSection on Unix.
-#include "console/signals.h"
+#include "console/unix/signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,7 +3,7 @@
 
 #include "console/backend.h"
 #include "console/platform.h"
-#include "console/terminal.h"
+#include "console/unix/terminal.h"
 
 namespace con {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/charset.h"
-#include "console/frame.h"
+#include "console/unix/charset.h"
+#include "console/unix/frame.h"
 #include "console/keydecoder.h"
 
 namespace con {

@@ -1,4 +1,4 @@
-#include "console/frame.h"
+#include "console/unix/frame.h"
 
 #include <cstdio>
 #include <cstring>

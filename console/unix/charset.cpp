@@ -1,4 +1,4 @@
-#include "console/charset.h"
+#include "console/unix/charset.h"
 
 #include <iconv.h>
 
