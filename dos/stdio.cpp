@@ -3,9 +3,6 @@
 // '\n'; a binary one passes every byte. Reads and writes go through a
 // buffer of the stream's own; a read of a buffer or more goes straight
 // into the caller's memory.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -270,47 +267,12 @@ FILE* fopen(const char* name, const char* mode) {
   return attach(stream, handle, flags);
 }
 
-// A stream over a handle opened before (by open()).
+// A stream over a DOS handle opened before.
 FILE* fdopen(int handle, const char* mode) {
   FILE* stream = nullptr;
   const std::uint8_t flags = streamFlags(mode, stream);
   if (flags == 0) return nullptr;
   return attach(stream, handle, flags);
-}
-
-int open(const char* name, int flags, ...) {
-  const auto access = static_cast<std::uint8_t>(flags & 3);
-  std::int32_t handle = dos::dosOpen(name, access);
-  if (handle == -dos::kFileNotFound && (flags & O_CREAT) != 0) handle = dos::dosCreate(name);
-  if (handle < 0) {
-    setErrno(handle);
-    return -1;
-  }
-  return static_cast<int>(handle);
-}
-
-int close(int handle) {
-  const std::int32_t closed = dos::dosClose(static_cast<std::int16_t>(handle));
-  if (closed < 0) {
-    setErrno(closed);
-    return -1;
-  }
-  return 0;
-}
-
-// DOS cuts (or extends) a file where a write of no bytes stands.
-int ftruncate(int handle, off_t length) {
-  const auto h = static_cast<std::int16_t>(handle);
-  const std::int32_t before = dos::dosSeek(h, 0, 1);
-  std::int32_t result = before;
-  if (result >= 0) result = dos::dosSeek(h, length, 0);
-  if (result >= 0) result = dos::dosWrite(h, nullptr, 0);
-  if (before >= 0) dos::dosSeek(h, before, 0);
-  if (result < 0) {
-    setErrno(result);
-    return -1;
-  }
-  return 0;
 }
 
 int fclose(FILE* stream) {

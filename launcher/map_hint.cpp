@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/files.h"
+#include "console/files.h"
 #include "launcher/message.h"
 #include "toolkit/dtext.h"
 
@@ -143,7 +143,7 @@ void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
   survey = WadMapSurvey{};
   for (const char* name : wad.wadNames) {
     if (name == nullptr || *name == '\0') continue;
-    std::FILE* file = OpenRegularFile(name, "rb");
+    std::FILE* file = con::OpenRegularFile(name, "rb");
     if (file == nullptr) {
       survey.unopened[survey.unopenedCount++] = name;
       continue;

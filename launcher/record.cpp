@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "console/host_names.h"
+#include "console/files.h"
 
 const char kEmptyText[] = "";
 

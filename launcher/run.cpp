@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "launcher/batch.h"
-#include "launcher/files.h"
 #include "launcher/forms.h"
 #include "launcher/map_hint.h"
 #include "launcher/message.h"
@@ -58,12 +58,12 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 // the batch line, or -1 when the batch file could not be written whole.
 long WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
-  FolderName found;
-  std::FILE* batch = CreateRegularFile(NameInFolder(kBatchFileName, found), "w");
+  con::FolderName found;
+  std::FILE* batch = con::CreateRegularFile(con::NameInFolder(kBatchFileName, found), "w");
   long length = -1;
   if (batch != nullptr) length = WriteBatchLine(batch, wad);
   SaveConfiguration(SettingsOf(wad));
-  if (batch != nullptr && !CloseWrittenFile(batch)) length = -1;
+  if (batch != nullptr && !con::CloseWrittenFile(batch)) length = -1;
   return length;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "launcher/files.h"
+#include "console/files.h"
 #include "launcher/record.h"
 #include "toolkit/dtext.h"
 
@@ -28,7 +28,7 @@ void eraseNotice() {
 
 std::int16_t SearchLevel(WadStuff& wad) {
   if (wad.wadNames[0] == nullptr) return kScanCannotOpen;
-  std::FILE* file = OpenRegularFile(wad.wadNames[0], "rb");
+  std::FILE* file = con::OpenRegularFile(wad.wadNames[0], "rb");
   if (file == nullptr) return kScanCannotOpen;
   drawNotice();
   // The notice must be on the terminal before a long read begins.

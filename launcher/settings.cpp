@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "launcher/files.h"
+#include "console/files.h"
 
 const char* PConfigName = "Pelvorn.CFG";
 
@@ -48,8 +48,8 @@ ConfigSave DecodeConfig(const std::uint8_t (&bytes)[kConfigBytes]) {
 }
 
 std::int16_t LoadConfiguration(ConfigSave& config) {
-  FolderName found;
-  std::FILE* file = OpenRegularFile(NameInFolder(PConfigName, found), "rb");
+  con::FolderName found;
+  std::FILE* file = con::OpenRegularFile(con::NameInFolder(PConfigName, found), "rb");
   if (file == nullptr) {
     showMessage("Couldn't Load Config File !");
     return -1;
@@ -65,8 +65,8 @@ std::int16_t LoadConfiguration(ConfigSave& config) {
 }
 
 std::int16_t SaveConfiguration(ConfigSave config) {
-  FolderName found;
-  std::FILE* file = CreateRegularFile(NameInFolder(PConfigName, found), "wb");
+  con::FolderName found;
+  std::FILE* file = con::CreateRegularFile(con::NameInFolder(PConfigName, found), "wb");
   if (file == nullptr) {
     showMessage("Couldn't Save Config File !");
     return -1;
@@ -74,7 +74,7 @@ std::int16_t SaveConfiguration(ConfigSave config) {
   std::uint8_t bytes[kConfigBytes];
   EncodeConfig(config, bytes);
   const bool written = std::fwrite(bytes, 1, kConfigBytes, file) == kConfigBytes;
-  const bool closed = CloseWrittenFile(file);
+  const bool closed = con::CloseWrittenFile(file);
   // A file that opened but did not take its 10 bytes (a full disk) is not
   // saved either; the user is told the same way.
   if (!written || !closed) {

@@ -1,6 +1,6 @@
 // The Unix host spells names in the locale's multibyte encoding (LC_CTYPE);
 // wchar_t holds Unicode characters there.
-#include "console/host_names.h"
+#include "console/files.h"
 
 #include <climits>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Names between the host's encoding and code page 437, in a UTF-8 locale and
 // in the plain C locale.
-#include "console/host_names.h"
+#include "console/files.h"
 
 #include <clocale>
 #include <string>

@@ -1,6 +1,6 @@
 // Opening the launcher's files: only regular files are read, and in a
 // folder shared with DOS the upper-case names DOS created are reused.
-#include "launcher/files.h"
+#include "console/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,8 +40,8 @@ class FolderNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(FolderNames, ReuseAnEntryThatDiffersOnlyInCase) {
   ScratchDir scratch;
   for (const std::string& entry : GetParam().entries) WriteFile(entry.c_str(), "x");
-  FolderName found;
-  EXPECT_STREQ(NameInFolder(GetParam().wanted, found), GetParam().opened);
+  con::FolderName found;
+  EXPECT_STREQ(con::NameInFolder(GetParam().wanted, found), GetParam().opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderNames, ::testing::ValuesIn(kNames),
@@ -51,11 +51,11 @@ TEST(RegularFiles, FoldersAndDevicesCannotBeOpened) {
   ScratchDir scratch;
   ASSERT_EQ(mkdir("FOLDER.WAD", 0755), 0);
   WriteFile("A.WAD", "E1M1");
-  EXPECT_EQ(OpenRegularFile("FOLDER.WAD", "rb"), nullptr);
+  EXPECT_EQ(con::OpenRegularFile("FOLDER.WAD", "rb"), nullptr);
   // A device that never ends would keep the scan reading for ever.
-  EXPECT_EQ(OpenRegularFile("/dev/zero", "rb"), nullptr);
-  EXPECT_EQ(OpenRegularFile("/dev/null", "rb"), nullptr);
-  std::FILE* file = OpenRegularFile("A.WAD", "rb");
+  EXPECT_EQ(con::OpenRegularFile("/dev/zero", "rb"), nullptr);
+  EXPECT_EQ(con::OpenRegularFile("/dev/null", "rb"), nullptr);
+  std::FILE* file = con::OpenRegularFile("A.WAD", "rb");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
 }

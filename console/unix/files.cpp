@@ -1,4 +1,5 @@
-#include "launcher/files.h"
+// Opening and writing the launcher's files on a Unix host.
+#include "console/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,7 +9,7 @@
 
 #include <cstring>
 
-#include "console/host_names.h"
+namespace con {
 
 namespace {
 
@@ -30,7 +31,7 @@ std::FILE* StreamOver(int descriptor, const char* mode) {
 // opened is looked at before anything is read. Regular files ignore the flag.
 std::FILE* OpenRegularFile(const char* name, const char* mode) {
   char hostName[con::kHostNameBytes];
-  if (!con::NameForHost(name, hostName, sizeof hostName)) return nullptr;
+  if (!NameForHost(name, hostName, sizeof hostName)) return nullptr;
   const int descriptor = open(hostName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   if (!IsRegularFile(descriptor)) {
@@ -44,7 +45,7 @@ std::FILE* OpenRegularFile(const char* name, const char* mode) {
 // device of that name is never written.
 std::FILE* CreateRegularFile(const char* name, const char* mode) {
   char hostName[con::kHostNameBytes];
-  if (!con::NameForHost(name, hostName, sizeof hostName)) return nullptr;
+  if (!NameForHost(name, hostName, sizeof hostName)) return nullptr;
   const int descriptor = open(hostName, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   if (!IsRegularFile(descriptor)) {
@@ -86,3 +87,5 @@ const char* NameInFolder(const char* name, FolderName& found) {
   closedir(folder);
   return matched ? found.text : name;
 }
+
+}  // namespace con

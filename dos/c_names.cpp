@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "dos/lib/convert.h"
 #include "dos/lib/format.h"
 #include "dos/lib/strings.h"
-#include "dos/services.h"
 
 extern "C" {
 
@@ -56,17 +54,6 @@ int snprintf(char* text, size_t room, const char* format, ...) {
   const int length = vrt::vsnprintf(text, room, format, args);
   va_end(args);
   return length;
-}
-
-// DOS opens no folders: an open handle is a character device or a file.
-int fstat(int handle, struct stat* status) {
-  const std::int32_t info = dos::dosDeviceInfo(static_cast<std::int16_t>(handle));
-  if (info < 0) {
-    errno = EBADF;
-    return -1;
-  }
-  status->st_mode = (info & dos::kIsDevice) != 0 ? S_IFCHR : S_IFREG;
-  return 0;
 }
 
 }  // extern "C"
