@@ -1,6 +1,6 @@
 // The files of the machine the program runs on, as the launcher uses them:
-// opening a regular file to read, writing one, finding the name a folder
-// holds it under, and the spelling of names between the forms and the host.
+// opening a regular file to read, replacing one whole, and the spelling of
+// names between the forms and the host.
 // Each home supplies it: console/unix/ (files.cpp, host_names.cpp) over the
 // POSIX calls, console/dos/files.cpp over DOS's own.
 //
@@ -18,30 +18,24 @@
 namespace con {
 
 // Opens an existing regular file for reading ("rb"); null when it cannot.
+// Where the host tells letter case apart, a name that is no regular file
+// as written opens the regular file whose name differs from it only in
+// case (the first of several in byte order): a folder shared with DOS
+// holds the names DOS made, in upper case ("PELVORN.CFG"). DOS itself
+// finds a name in any case.
 std::FILE* OpenRegularFile(const char* name, const char* mode);
 
-// Opens a regular file for writing ("w" or "wb") from its first byte, or
-// creates it when it does not exist; null when it cannot. What the file held
-// stays until CloseWrittenFile cuts it where the new bytes end, so a write
-// that lands no byte (a full disk, a quota) leaves the old file whole.
+// Starts a new file that is to replace the file of that name (created
+// when there is none); null when it cannot: the old file is a directory, a
+// device or read-only, or no new file can be made. Nothing the old file
+// holds changes until CloseWrittenFile puts the new one in its place whole.
+// At most two files are written at once.
 std::FILE* CreateRegularFile(const char* name, const char* mode);
 
-// Writes out what the stream still holds, cuts the file at the end of what
-// was written and closes it: true when all of it landed. A file whose write
-// failed is not cut.
+// Writes out what the stream still holds and closes it; when every byte
+// landed, the new file takes the old one's place, else it is removed and
+// the old file stays as it was. True when the new file is in place.
 bool CloseWrittenFile(std::FILE* file);
-
-// Room for a name read from the folder.
-struct FolderName {
-  char text[256];
-};
-
-// The name to open for `name` in the current folder. A folder shared with
-// DOS holds the names DOS created, in upper case ("PELVORN.CFG"): when no
-// entry has the name exactly but one differs from it only in letter case,
-// that entry's name (in `found`); else the name itself. DOS itself finds a
-// name in any case, so there it is always the name itself.
-const char* NameInFolder(const char* name, FolderName& found);
 
 // The most bytes the host spelling of a 50-character name needs, with its
 // terminator.

@@ -86,29 +86,31 @@ std::int32_t dosDeviceInfo(std::int16_t handle) {
   return failed ? resultOf(true, ax) : static_cast<std::int32_t>(dx);
 }
 
-// AH=1Ah set the disk transfer area: DS:DX the area (43 bytes for a
-// folder search).
-void dosSetTransferArea(void* area) {
-  asm volatile("int $0x21" : : "a"(0x1A00), "d"(area) : "memory");
+// AH=5Ah create a new file of a name DOS makes up, no file's yet: CX
+// attributes (0, a plain file), DS:DX the folder ending in '\' with 13
+// bytes free after it, where DOS appends the name. CF clear: AX handle,
+// open for reading and writing; set: AX error.
+std::int32_t dosCreateUnique(char* folderAndName) {
+  std::uint16_t ax = 0x5A00;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(folderAndName) : "memory");
+  return resultOf(failed, ax);
 }
 
-// AH=4Eh find first: CX attributes, DS:DX pattern. CF set: AX error
-// (18: no more entries).
-std::int32_t dosFindFirst(const char* pattern, std::uint16_t attributes) {
-  std::uint16_t ax = 0x4E00;
+// AH=41h delete: DS:DX name. CF set: AX error.
+std::int32_t dosDelete(const char* name) {
+  std::uint16_t ax = 0x4100;
   bool failed = false;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=@ccc"(failed)
-               : "c"(attributes), "d"(pattern)
-               : "memory");
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
   return failed ? resultOf(true, ax) : 0;
 }
 
-// AH=4Fh find next, from the state in the disk transfer area.
-std::int32_t dosFindNext() {
-  std::uint16_t ax = 0x4F00;
+// AH=56h rename: DS:DX the old name, ES:DI the new one (ES is DS in the
+// one segment). CF set: AX error.
+std::int32_t dosRename(const char* from, const char* to) {
+  std::uint16_t ax = 0x5600;
   bool failed = false;
-  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : : "memory");
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(from), "D"(to) : "memory");
   return failed ? resultOf(true, ax) : 0;
 }
 

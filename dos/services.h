@@ -38,11 +38,11 @@ std::int32_t dosDeviceInfo(std::int16_t handle);
 // Moves a handle's read and write position: from the start (0), from where
 // it stands (1) or from the end (2). The new position, or 0 minus the error.
 std::int32_t dosSeek(std::int16_t handle, std::int32_t offset, std::uint8_t from);
-// Finds the first, then the next, folder entry that matches a pattern
-// ("*.*"); the entry lands in the disk transfer area set before.
-void dosSetTransferArea(void* area);
-std::int32_t dosFindFirst(const char* pattern, std::uint16_t attributes);
-std::int32_t dosFindNext();
+// Creates a file under a new name DOS makes up in the folder given (ending
+// in '\'), appended to it in place: 13 bytes must be free after it.
+std::int32_t dosCreateUnique(char* folderAndName);
+std::int32_t dosDelete(const char* name);
+std::int32_t dosRename(const char* from, const char* to);
 
 // The keyboard through DOS (a redirected standard input feeds them too).
 bool dosKeyWaiting();

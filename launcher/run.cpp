@@ -58,8 +58,7 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 // the batch line, or -1 when the batch file could not be written whole.
 long WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
-  con::FolderName found;
-  std::FILE* batch = con::CreateRegularFile(con::NameInFolder(kBatchFileName, found), "w");
+  std::FILE* batch = con::CreateRegularFile(kBatchFileName, "w");
   long length = -1;
   if (batch != nullptr) length = WriteBatchLine(batch, wad);
   SaveConfiguration(SettingsOf(wad));

@@ -48,8 +48,7 @@ ConfigSave DecodeConfig(const std::uint8_t (&bytes)[kConfigBytes]) {
 }
 
 std::int16_t LoadConfiguration(ConfigSave& config) {
-  con::FolderName found;
-  std::FILE* file = con::OpenRegularFile(con::NameInFolder(PConfigName, found), "rb");
+  std::FILE* file = con::OpenRegularFile(PConfigName, "rb");
   if (file == nullptr) {
     showMessage("Couldn't Load Config File !");
     return -1;
@@ -65,8 +64,7 @@ std::int16_t LoadConfiguration(ConfigSave& config) {
 }
 
 std::int16_t SaveConfiguration(ConfigSave config) {
-  con::FolderName found;
-  std::FILE* file = con::CreateRegularFile(con::NameInFolder(PConfigName, found), "wb");
+  std::FILE* file = con::CreateRegularFile(PConfigName, "wb");
   if (file == nullptr) {
     showMessage("Couldn't Save Config File !");
     return -1;

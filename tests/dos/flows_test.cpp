@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,15 +273,36 @@ TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
   EXPECT_EQ(dump->lastLine, 7);
 }
 
-// Both files are written over longer old ones, which keep nothing of theirs.
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Both files are replaced by new ones over longer old ones, which keep
+// nothing of theirs; the new files took the old ones' names, and a settings
+// file DOS may not delete (read-only) stays as it was, with no new file
+// left beside it.
 TEST_F(DosRun, FilesWrittenOverLongerOnesKeepOnlyTheNewBytes) {
   box.putFile("LOADWAD.BAT", std::string(300, 'x'));
   const std::string defaults("\x02\x00\x00\x00\x01\x00\x00\x00\x02\x00", 10);
   box.putFile("PELVORN.CFG", defaults + std::string(30, 'z'));
   box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
+  std::set<std::string> before = FolderEntries(box.folder());
+  before.insert("RUN.BAT");  // the harness's commands
   run({"VORLAN SAMPLE.WAD < KEYS.IN"});
   EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ");
   EXPECT_EQ(box.file("PELVORN.CFG"), defaults);
+  EXPECT_EQ(FolderEntries(box.folder()), before);
+
+  ASSERT_TRUE(box.makeReadOnly("PELVORN.CFG"));
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{TAB}{TAB}{END}{BS}5{ENTER}")));
+  run({"VORLAN SAMPLE.WAD < KEYS.IN"});
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM2 -SKILL 5 -WARP 2 4 -FILE SAMPLE.WAD    ");
+  EXPECT_EQ(box.file("PELVORN.CFG"), defaults);
+  EXPECT_EQ(FolderEntries(box.folder()), before);
 }
 
 // Standard input from a device other than the keyboard, such as NUL, is

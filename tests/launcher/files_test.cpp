@@ -20,28 +20,66 @@ namespace {
 
 struct NameCase {
   const char* name;
-  std::vector<std::string> entries;  // what the folder holds
+  std::vector<std::string> entries;  // what the folder holds; "NAME/" a folder
   const char* wanted;
-  const char* opened;  // what NameInFolder gives
+  const char* used;  // the entry read and written
+  bool exists;       // whether there is one to read
 };
+
+void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
 
 const NameCase kNames[] = {
-    {"EmptyFolder", {}, "Pelvorn.CFG", "Pelvorn.CFG"},
-    {"ExactName", {"Pelvorn.CFG"}, "Pelvorn.CFG", "Pelvorn.CFG"},
-    {"UpperCaseFromDos", {"PELVORN.CFG"}, "Pelvorn.CFG", "PELVORN.CFG"},
-    {"ExactBeatsOtherCases", {"PELVORN.CFG", "Pelvorn.CFG", "pelvorn.cfg"}, "Pelvorn.CFG", "Pelvorn.CFG"},
-    {"FirstOfSeveralInByteOrder", {"pelvorn.cfg", "PELVORN.CFG"}, "Pelvorn.CFG", "PELVORN.CFG"},
-    {"BatchFile", {"LOADWAD.BAT", "SAMPLE.WAD"}, "LoadWad.bat", "LOADWAD.BAT"},
-    {"OnlyTheCaseMayDiffer", {"LOADWAD.BAK", "PELVORN.CF"}, "LoadWad.bat", "LoadWad.bat"},
+    {"EmptyFolder", {}, "Pelvorn.CFG", "Pelvorn.CFG", false},
+    {"ExactName", {"Pelvorn.CFG"}, "Pelvorn.CFG", "Pelvorn.CFG", true},
+    {"UpperCaseFromDos", {"PELVORN.CFG"}, "Pelvorn.CFG", "PELVORN.CFG", true},
+    {"ExactBeatsOtherCases", {"PELVORN.CFG", "Pelvorn.CFG", "pelvorn.cfg"}, "Pelvorn.CFG", "Pelvorn.CFG", true},
+    {"FirstOfSeveralInByteOrder", {"pelvorn.cfg", "PELVORN.CFG"}, "Pelvorn.CFG", "PELVORN.CFG", true},
+    {"BatchFile", {"LOADWAD.BAT", "SAMPLE.WAD"}, "LoadWad.bat", "LOADWAD.BAT", true},
+    {"OnlyTheCaseMayDiffer", {"LOADWAD.BAK", "PELVORN.CF"}, "LoadWad.bat", "LoadWad.bat", false},
+    // Of the case variants a regular file, never a folder.
+    {"RegularFileBeforeAFolder", {"PELVORN.CFG/", "pelvorn.cfg"}, "Pelvorn.CFG", "pelvorn.cfg", true},
+    {"RegularFileBeforeTheExactFolder", {"Pelvorn.CFG/", "PELVORN.CFG"}, "Pelvorn.CFG", "PELVORN.CFG", true},
+    {"OnlyAFolderGivesTheExactName", {"PELVORN.CFG/"}, "Pelvorn.CFG", "Pelvorn.CFG", false},
+    // WAD names, in the folder they name.
+    {"WadInUpperCase", {"MYLEV.WAD"}, "mylev.wad", "MYLEV.WAD", true},
+    {"WadInAFolder", {"maps/", "maps/MyLev.Wad"}, "maps/MYLEV.WAD", "maps/MyLev.Wad", true},
 };
 
-class FolderNames : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(FolderNames, ReuseAnEntryThatDiffersOnlyInCase) {
+class FolderNames : public ::testing::TestWithParam<NameCase> {
+ protected:
+  void SetUp() override {
+    for (const std::string& entry : GetParam().entries) {
+      if (entry.back() == '/') {
+        ASSERT_EQ(mkdir(entry.c_str(), 0755), 0) << entry;
+      } else {
+        WriteFile(entry.c_str(), entry);  // each file holds its own name
+      }
+    }
+  }
   ScratchDir scratch;
-  for (const std::string& entry : GetParam().entries) WriteFile(entry.c_str(), "x");
-  con::FolderName found;
-  EXPECT_STREQ(con::NameInFolder(GetParam().wanted, found), GetParam().opened);
+};
+
+TEST_P(FolderNames, AreReadFromTheRegularFileOfThatNameInAnyCase) {
+  std::FILE* file = con::OpenRegularFile(GetParam().wanted, "rb");
+  ASSERT_EQ(file != nullptr, GetParam().exists);
+  if (file == nullptr) return;
+  char bytes[64] = {};
+  std::fread(bytes, 1, sizeof bytes - 1, file);
+  std::fclose(file);
+  EXPECT_STREQ(bytes, GetParam().used);
+}
+
+TEST_P(FolderNames, AreWrittenIntoTheFileTheyAreReadFrom) {
+  std::FILE* file = con::CreateRegularFile(GetParam().wanted, "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("new", file);
+  ASSERT_TRUE(con::CloseWrittenFile(file));
+  EXPECT_EQ(FileBytes(GetParam().used), "new");
+  for (const std::string& entry : GetParam().entries) {
+    if (entry != GetParam().used && entry.back() != '/') {
+      EXPECT_EQ(FileBytes(entry), entry);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderNames, ::testing::ValuesIn(kNames),
