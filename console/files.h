@@ -42,14 +42,16 @@ bool CloseWrittenFile(std::FILE* file);
 constexpr std::size_t kHostNameBytes = 50 * 4 + 1;
 
 // Rewrites, in place, a name given in the host's encoding (a command-line
-// argument) as code page 437: a character whose glyph the code page has
-// becomes that byte, any other, and any byte that is no character of the
-// encoding, becomes '?'. The name never grows.
+// argument) as code page 437, where that is exact both ways: every
+// character of the name has its glyph in the code page and spelling those
+// glyphs again gives the name's own bytes. Any other name (bytes that are
+// no character of the locale, a character without a glyph) keeps its bytes
+// as they are, shown as their code page glyphs. The name never grows.
 void NameFromHost(char* name);
 
-// The host's spelling of a code page 437 name, into `out` of `size` bytes;
-// a glyph the host's encoding cannot spell becomes '?'. False when the
-// spelling does not fit (a cut name would name another file).
+// The host's spelling of a code page 437 name, into `out` of `size` bytes.
+// False when a glyph has no spelling in the host's encoding or the spelling
+// does not fit (a cut name would name another file).
 bool NameForHost(const char* name, char* out, std::size_t size);
 
 }  // namespace con

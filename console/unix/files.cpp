@@ -84,15 +84,26 @@ bool FindCaseVariant(const char* path, char (&found)[kPathBytes]) {
   return matched;
 }
 
-// The host's path for a name of the forms: the name as the host spells it
-// when that is a regular file, else the first regular file whose name
-// differs from it only in case, else the name as spelled (which may be
-// created, or is not there).
+// The host's path for a name of the forms. A name the locale can spell is
+// looked for as it spells it, then as its bytes stand (a name kept as the
+// bytes the command line gave, in another encoding than the locale's, or
+// none); of the two, the first that is a regular file, else the first
+// regular file whose name differs from one of them only in case, else the
+// spelling (a file that may be created, or is not there).
 bool HostPath(const char* name, char (&path)[kPathBytes]) {
-  if (!NameForHost(name, path, sizeof path)) return false;
-  if (NamesRegularFile(path)) return true;
-  char variant[kPathBytes];
-  if (FindCaseVariant(path, variant)) std::memcpy(path, variant, sizeof path);
+  if (std::strlen(name) >= kPathBytes) return false;
+  char spelled[kPathBytes];
+  const bool spells = NameForHost(name, spelled, sizeof spelled);
+  const char* const candidates[] = {spells ? spelled : name, name};
+  for (const char* candidate : candidates) {
+    if (!NamesRegularFile(candidate)) continue;
+    std::memcpy(path, candidate, std::strlen(candidate) + 1);
+    return true;
+  }
+  for (const char* candidate : candidates) {
+    if (FindCaseVariant(candidate, path)) return true;
+  }
+  std::memcpy(path, candidates[0], std::strlen(candidates[0]) + 1);
   return true;
 }
 

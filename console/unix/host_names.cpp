@@ -12,37 +12,49 @@ namespace con {
 
 namespace {
 
-// The code page byte for a character read from the host; '?' when the code
+constexpr auto kNoCharacter = static_cast<std::size_t>(-1);
+constexpr auto kCutCharacter = static_cast<std::size_t>(-2);
+
+// The code page byte for a character read from the host; 0 when the code
 // page has none above the control-code pictures (a "☺" in a name must not
 // become the control code 1).
-char Cp437ByteFor(wchar_t character) {
-  if (character > 0 && character < 0x80) return static_cast<char>(character);
+unsigned char Cp437ByteFor(wchar_t character) {
+  if (character > 0 && character < 0x80) return static_cast<unsigned char>(character);
   const int byte = Cp437FromUnicode(static_cast<std::uint32_t>(character));
-  return byte >= 0x80 ? static_cast<char>(byte) : '?';
+  return byte >= 0x80 ? static_cast<unsigned char>(byte) : 0;
 }
 
-}  // namespace
-
-void NameFromHost(char* name) {
-  const char* in = name;
-  char* out = name;
+// The name in code page 437 into `out` (room for the name's length and its
+// terminator: no character takes more than one byte there); false when a
+// byte is no character of the locale or a character has no glyph.
+bool Cp437Spelling(const char* name, char* out) {
   std::size_t left = std::strlen(name);
   std::mbstate_t state{};
   while (left > 0) {
     wchar_t character = 0;
-    const std::size_t used = std::mbrtowc(&character, in, left, &state);
-    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) || used == 0) {
-      *out++ = '?';  // no character of the encoding: skip one byte
-      ++in;
-      --left;
-      state = std::mbstate_t{};
-      continue;
-    }
-    *out++ = Cp437ByteFor(character);
-    in += used;
+    const std::size_t used = std::mbrtowc(&character, name, left, &state);
+    if (used == kNoCharacter || used == kCutCharacter || used == 0) return false;
+    const unsigned char byte = Cp437ByteFor(character);
+    if (byte == 0) return false;
+    *out++ = static_cast<char>(byte);
+    name += used;
     left -= used;
   }
   *out = '\0';
+  return true;
+}
+
+}  // namespace
+
+// Only a conversion that gives the same bytes back is taken: any other
+// would show one name and open another.
+void NameFromHost(char* name) {
+  const std::size_t length = std::strlen(name);
+  char converted[kHostNameBytes];
+  if (length >= sizeof converted || !Cp437Spelling(name, converted)) return;
+  char back[kHostNameBytes];
+  if (!NameForHost(converted, back, sizeof back) || std::strcmp(back, name) != 0) return;
+  std::memcpy(name, converted, std::strlen(converted) + 1);
 }
 
 bool NameForHost(const char* name, char* out, std::size_t size) {
@@ -56,11 +68,7 @@ bool NameForHost(const char* name, char* out, std::size_t size) {
     spelled[0] = *p;
     if (byte >= 0x80) {
       count = std::wcrtomb(spelled, static_cast<wchar_t>(UnicodeOfCp437(byte)), &state);
-      if (count == static_cast<std::size_t>(-1)) {
-        spelled[0] = '?';
-        count = 1;
-        state = std::mbstate_t{};
-      }
+      if (count == kNoCharacter) return false;
     }
     if (length + count >= size) {
       out[length] = '\0';

@@ -48,32 +48,37 @@ INSTANTIATE_TEST_SUITE_P(Names, HostNames, ::testing::ValuesIn(kBothWays),
                            return info.param.name;
                          });
 
-const NameCase kFromHost[] = {
-    {"NoGlyphInTheCodePage", "C.UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC.wad", "??.wad"},
+// Names whose conversion is not exact both ways keep the bytes they came
+// with: a name must never become another.
+const NameCase kKeptAsBytes[] = {
+    {"NoGlyphInTheCodePage", "C.UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC.wad", "\xE6\x97\xA5\xE6\x9C\xAC.wad"},
     // A character whose glyph is a control-code picture stays out of the name.
-    {"ControlPicture", "C.UTF-8", "\xE2\x98\xBA.wad", "?.wad"},
-    {"NotUtf8", "C.UTF-8", "a\xFF\xC3.wad", "a??.wad"},
-    {"HighBytesInTheCLocale", "C", "caf\xC3\xA9.wad", "caf??.wad"},
+    {"ControlPicture", "C.UTF-8", "\xE2\x98\xBA.wad", "\xE2\x98\xBA.wad"},
+    {"NotUtf8", "C.UTF-8", "a\xFF\xC3.wad", "a\xFF\xC3.wad"},
+    {"Latin1UnderUtf8", "C.UTF-8", "lat\xE9.wad", "lat\xE9.wad"},
+    {"Utf8InTheCLocale", "C", "caf\xC3\xA9.wad", "caf\xC3\xA9.wad"},
+    // One glyph is not enough: the whole name keeps its bytes.
+    {"ConvertibleBesideNot", "C.UTF-8", "caf\xC3\xA9\xFF.wad", "caf\xC3\xA9\xFF.wad"},
 };
 
 class NamesFromHost : public HostNames {};
 
-TEST_P(NamesFromHost, BecomeCodePageBytesOrQuestionMarks) {
+TEST_P(NamesFromHost, KeepTheirBytesWhereTheConversionIsNotExact) {
   std::string name = GetParam().host;
   con::NameFromHost(name.data());
   EXPECT_EQ(std::string(name.c_str()), GetParam().forms);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NamesFromHost, ::testing::ValuesIn(kFromHost),
+INSTANTIATE_TEST_SUITE_P(Names, NamesFromHost, ::testing::ValuesIn(kKeptAsBytes),
                          [](const ::testing::TestParamInfo<NameCase>& info) {
                            return info.param.name;
                          });
 
-TEST(HostNameSpelling, CannotBeCutAndIsAQuestionMarkWhereTheLocaleHasNoGlyph) {
+TEST(HostNameSpelling, IsRefusedWhereCutOrWhereTheLocaleHasNoGlyph) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
   char host[8];
-  EXPECT_TRUE(con::NameForHost("caf\x82", host, sizeof host));
-  EXPECT_EQ(std::string(host), "caf?");
+  EXPECT_FALSE(con::NameForHost("caf\x82", host, sizeof host)) << "no e acute in the C locale";
+  EXPECT_TRUE(con::NameForHost("cafe", host, sizeof host));
   EXPECT_FALSE(con::NameForHost("LONGNAME.WAD", host, sizeof host)) << "a cut name is another file";
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   EXPECT_FALSE(con::NameForHost("caf\x82\x82\x82", host, sizeof host)) << "9 bytes and the terminator";

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "launcher/map_hint.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/key_script.h"
+#include "tests/support/launcher_script.h"
 #include "tests/support/memory_console.h"
 #include "tests/support/scratch_dir.h"
 
@@ -125,5 +128,62 @@ TEST_F(SharedFolder, AWholeRunReusesTheFilesDosCreated) {
   EXPECT_EQ(FileBytes("PELVORN.CFG"), std::string("\x03\x00\xff\xff\x04\x00\x00\x00\x02\x00", 10));
   EXPECT_EQ(rowText(0, 23, 27), std::string(27, ' ')) << "the settings loaded";
 }
+
+// Names from the command line, in the locale the run has: each opens the
+// file it names on the host and reaches the form and the batch line as
+// the code page spells it where that is exact, else as its own bytes.
+struct ArgumentName {
+  const char* name;
+  const char* locale;
+  std::vector<std::string> files;  // on the host, each a WAD with E3M5
+  std::vector<std::string> args;
+  std::string shown;               // the first field, as far as the name goes
+  std::string batch;
+  const char* keys = "{ENTER}{ENTER}";
+};
+
+void PrintTo(const ArgumentName& row, std::ostream* out) { *out << row.name; }
+
+const ArgumentName kArgumentNames[] = {
+    {"Utf8NameInTheCLocale", "C", {"caf\xC3\xA9.wad"}, {"caf\xC3\xA9.wad"}, "caf\xC3\xA9.wad",
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\xC3\xA9.wad    "},
+    {"Utf8NameInAUtf8Locale", "C.UTF-8", {"caf\xC3\xA9.wad"}, {"caf\xC3\xA9.wad"}, "caf\x82.wad",
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE caf\x82.wad    "},
+    {"Latin1NameInAUtf8Locale", "C.UTF-8", {"lat\xE9.wad"}, {"lat\xE9.wad"}, "lat\xE9.wad",
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE lat\xE9.wad    "},
+    {"NoGlyphInTheCodePage", "C.UTF-8", {"\xE6\x97\xA5.wad"}, {"\xE6\x97\xA5.wad"}, "\xE6\x97\xA5.wad",
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE \xE6\x97\xA5.wad    "},
+    // A name DOS wrote in upper case, given in lower: the file opens and the
+    // line keeps the name as typed.
+    {"WadAndAddOnInAnotherCase", "C", {"MYLEV.WAD", "Addon.Wad"}, {"mylev.wad", "ADDON.WAD"}, "mylev.wad",
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE mylev.wad ADDON.WAD   "},
+    // Typed on the form: the code page's e acute, which the C locale cannot
+    // spell, names the file of that byte.
+    {"TypedGlyphTheLocaleCannotSpell", "C", {"\x82.wad"}, {}, "\x82.wad",
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE \x82.wad    ", "\x82.wad{ENTER}{ENTER}"},
+};
+
+class ArgumentNames : public MemoryConsoleTest, public ::testing::WithParamInterface<ArgumentName> {
+ protected:
+  void TearDown() override {
+    std::setlocale(LC_CTYPE, "C");
+    MemoryConsoleTest::TearDown();
+  }
+  ScratchDir scratch;
+};
+
+TEST_P(ArgumentNames, OpenTheFileTheyNameOnTheHost) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, GetParam().locale), nullptr) << GetParam().locale;
+  // A PWAD whose one lump is the map marker E3M5.
+  const std::string wad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E3M5\0\0\0\0", 28);
+  for (const std::string& file : GetParam().files) WriteFile(file.c_str(), wad);
+  EXPECT_EQ(RunLauncherWith(console, GetParam().args, GetParam().keys), 0);
+  EXPECT_EQ(rowText(35, 5, static_cast<int>(GetParam().shown.size())), GetParam().shown);
+  EXPECT_EQ(rowText(0, kMapHintRow, 18), "Maps In Wads: E3M5") << "every name opened for the maps row";
+  EXPECT_EQ(FileBytes("LoadWad.bat"), GetParam().batch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ArgumentNames, ::testing::ValuesIn(kArgumentNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
