@@ -40,6 +40,8 @@ std::set<std::string> FolderEntries() {
   return names;
 }
 
+constexpr int kMessageRow = 20;  // console row 21
+
 const std::set<std::string> kFolder = {"A.WAD", "B.WAD", "LoadWad.bat", "Pelvorn.CFG"};
 
 class FileWrites : public MemoryConsoleTest {
@@ -108,19 +110,38 @@ TEST_F(FileWrites, TwoRunsAtOnceLeaveOneRunsWholeFiles) {
 }
 
 // Files may not grow past 10 bytes, and SIGXFSZ keeps the action it has by
-// default, which ends the run: the settings land, the longer line does not.
+// default, which ends the run: the settings land, the longer line does not,
+// and the run ends as any run whose batch file was not written.
 TEST_F(FileWrites, ASizeLimitIsAWriteThatFailedNotTheEndOfTheRun) {
+  constexpr int kWrongMessage = 100;
   TracedChild run([this] {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 10;
     setrlimit(RLIMIT_FSIZE, &limit);
-    return RunLauncherWith(console, {"A.WAD"}, kSkillFive);
+    const int code = RunLauncherWith(console, {"A.WAD"}, kSkillFive);
+    const std::string message = "Couldn't Write LoadWad.bat File!";
+    return rowText(0, kMessageRow, static_cast<int>(message.size())) == message ? code : kWrongMessage;
   });
-  EXPECT_EQ(run.finish(), 2) << "the run's exit code for a batch file not written";
+  EXPECT_EQ(run.finish(), 2) << "the exit code of a batch file not written, with its message";
   EXPECT_EQ(FileBytes("LoadWad.bat"), kOldBatch);
   EXPECT_EQ(FileBytes("Pelvorn.CFG"), kSkillFiveSettings);
   EXPECT_EQ(FolderEntries(), kFolder) << "the new file that failed is removed";
+}
+
+// A symbolic link the user placed stays; the file it names, in another
+// folder, is the one replaced, by a new file made in that folder.
+TEST_F(FileWrites, ALinkStaysAndTheFileItNamesIsReplaced) {
+  ASSERT_EQ(mkdir("keep", 0755), 0);
+  WriteFile("keep/batch", kOldBatch);
+  ASSERT_EQ(unlink("LoadWad.bat"), 0);
+  ASSERT_EQ(symlink("keep/batch", "LoadWad.bat"), 0);
+  ASSERT_EQ(RunLauncherWith(console, {"A.WAD"}, kSkillFive), 0);
+  struct stat link{};
+  ASSERT_EQ(lstat("LoadWad.bat", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(FileBytes("keep/batch"), kSkillFiveBatch);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("keep"), {}), 1);
 }
 
 // The new file takes the old one's permissions; a file made where there was
