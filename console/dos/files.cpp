@@ -85,8 +85,13 @@ bool MayReplace(const char* name) {
 std::FILE* CreateRegularFile(const char* name, const char* mode) {
   NewFile* slot = FreeSlot();
   if (slot == nullptr || !MayReplace(name) || !SetFolderOf(name, *slot)) return nullptr;
-  std::FILE* file = StreamOverFile(dos::dosCreateUnique(slot->path), mode);
-  if (file == nullptr) return nullptr;
+  const std::int32_t handle = dos::dosCreateUnique(slot->path);
+  if (handle < 0) return nullptr;
+  std::FILE* file = StreamOverFile(handle, mode);
+  if (file == nullptr) {
+    dos::dosDelete(slot->path);
+    return nullptr;
+  }
   slot->file = file;
   slot->target = name;
   return file;
@@ -103,17 +108,18 @@ bool CloseWrittenFile(std::FILE* file) {
     std::fclose(file);
     return false;
   }
+  slot->file = nullptr;
   const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
   const bool closed = std::fclose(file) == 0;
-  bool placed = written && closed;
-  if (placed) {
-    const std::int32_t deleted = dos::dosDelete(slot->target);
-    placed = deleted == 0 || deleted == -dos::kFileNotFound;
+  const bool whole = written && closed;
+  const std::int32_t deleted = whole ? dos::dosDelete(slot->target) : 0;
+  if (!whole || (deleted != 0 && deleted != -dos::kFileNotFound)) {
+    dos::dosDelete(slot->path);  // the old file stays as it was
+    return false;
   }
-  placed = placed && dos::dosRename(slot->path, slot->target) == 0;
-  if (!placed) dos::dosDelete(slot->path);
-  slot->file = nullptr;
-  return placed;
+  // Should the rename fail once the old file is gone, the new one is kept
+  // under its own name: it is the only copy left.
+  return dos::dosRename(slot->path, slot->target) == 0;
 }
 
 void NameFromHost(char*) {}
