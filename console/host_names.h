@@ -13,6 +13,11 @@ namespace con {
 // terminator.
 constexpr std::size_t kHostNameBytes = 50 * 4 + 1;
 
+// Takes up the host's spelling of names (on a Unix host the locale's
+// character set), so that names can be converted before the console is
+// opened; opening the console takes it up as well.
+void UseHostSpelling();
+
 // Rewrites, in place, a name given in the host's encoding (a command-line
 // argument) as code page 437: a character whose glyph the code page has
 // becomes that byte, any other, and any byte that is no character of the

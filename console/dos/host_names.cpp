@@ -6,6 +6,8 @@
 
 namespace con {
 
+void UseHostSpelling() {}
+
 void NameFromHost(char*) {}
 
 bool NameForHost(const char* name, char* out, std::size_t size) {

@@ -3,6 +3,7 @@
 #include "console/host_names.h"
 
 #include <climits>
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 
@@ -22,6 +23,8 @@ char Cp437ByteFor(wchar_t character) {
 }
 
 }  // namespace
+
+void UseHostSpelling() { std::setlocale(LC_CTYPE, ""); }
 
 void NameFromHost(char* name) {
   const char* in = name;

@@ -133,4 +133,62 @@ INSTANTIATE_TEST_SUITE_P(Names, WadNameCheck, ::testing::ValuesIn(kNames),
                            return info.param.name;
                          });
 
+struct FaultCase {
+  const char* name;
+  const char* wadName;
+  WadNameFault fault;
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr WadNameFault kNone = WadNameFault::kNone;
+constexpr WadNameFault kCharacter = WadNameFault::kCharacter;
+constexpr WadNameFault kDevice = WadNameFault::kDeviceOrOption;
+
+const FaultCase kFaults[] = {
+    {"Plain", "MAPSET.WAD", kNone},
+    {"BlankAddOn", "", kNone},
+    {"PathWithDrive", "C:\\GAMES\\LEVEL.WAD", kNone},
+    {"Blank", "MY LEVEL.WAD", kCharacter},
+    {"Redirection", "A.WAD>NUL", kCharacter},
+    {"Tab", "A\tB.WAD", kCharacter},
+    {"Question", "LEVEL?.WAD", kCharacter},
+    {"Star", "*.WAD", kCharacter},
+    {"Comma", "A.WAD,B.WAD", kCharacter},
+    {"Semicolon", "A;B.WAD", kCharacter},
+    {"Equals", "A=B.WAD", kCharacter},
+    {"Quote", "\"A.WAD\"", kCharacter},
+    {"LeadingMinus", "-NET.WAD", kDevice},
+    {"MinusOnly", "-", kDevice},
+    {"MinusInside", "MY-MAPS.WAD", kNone},
+    {"Con", "CON", kDevice},
+    {"DeviceInLowerCase", "nul", kDevice},
+    {"DeviceInMixedCase", "Prn.wad", kDevice},
+    {"DeviceWithExtension", "AUX.WAD", kDevice},
+    {"DeviceWithEmptyExtension", "COM1.", kDevice},
+    {"EachComPort", "COM4.TXT", kDevice},
+    {"EachPrinterPort", "lpt3", kDevice},
+    {"Clock", "CLOCK$.WAD", kDevice},
+    {"DeviceEndsAPath", "C:\\GAMES\\CON.WAD", kDevice},
+    {"DeviceAfterADrive", "A:NUL", kDevice},
+    {"DeviceAfterASlash", "maps/lpt1.wad", kDevice},
+    {"DeviceAsAFolderOnly", "CON\\A.WAD", kNone},
+    {"LongerThanADevice", "CONSOLE.WAD", kNone},
+    {"ShorterThanADevice", "CO.WAD", kNone},
+    {"NoSuchComPort", "COM5.WAD", kNone},
+    {"NoSuchPrinterPort", "LPT4", kNone},
+    {"DeviceNameAsExtension", "A.CON", kNone},
+};
+
+class WadNameFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(WadNameFaults, TellWhatDosCouldNotTake) {
+  EXPECT_EQ(FindWadNameFault(GetParam().wadName), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WadNameFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
