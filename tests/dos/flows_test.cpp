@@ -241,6 +241,16 @@ class DosRun : public ::testing::Test {
     ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   }
 
+  // Runs the command with the keys on its standard input, then keeps its
+  // errorlevel in RC.TXT and the screen in SCREEN.BIN.
+  void runWithKeys(const std::string& command, const char* keys) {
+    box.putFile("KEYS.IN", KeyBytes(KeyScript(keys)));
+    std::vector<std::string> lines = {command + " < KEYS.IN"};
+    for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+    lines.push_back("SCRDUMP SCREEN.BIN");
+    run(lines);
+  }
+
   std::vector<std::string> recordedArguments() {
     std::vector<std::string> lines;
     const std::string text = box.file("ARGS.TXT").value_or("");
@@ -291,11 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRun
 // Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
 // second form ends the run with 130 and writes nothing.
 TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
-  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{TAB}5\x03{ENTER}")));
-  std::vector<std::string> lines = {"VORLAN SAMPLE.WAD < KEYS.IN"};
-  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
-  lines.push_back("SCRDUMP SCREEN.BIN");
-  run(lines);
+  runWithKeys("VORLAN SAMPLE.WAD", "{ENTER}{TAB}5\x03{ENTER}");
   EXPECT_EQ(box.file("RC.TXT"), "130\r\n");
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
@@ -338,11 +344,7 @@ TEST_F(DosRun, APathLongerThanItsFieldIsRefusedBeforeTheForms) {
   for (int k = 0; k < 20; ++k) path += ".\\";
   path += "SAMPLE.WAD";
   ASSERT_EQ(path.size(), 50u);
-  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
-  std::vector<std::string> lines = {"VORLAN " + path + "X < KEYS.IN"};
-  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
-  lines.push_back("SCRDUMP SCREEN.BIN");
-  run(lines);
+  runWithKeys("VORLAN " + path + "X", "{ENTER}{ENTER}");
   EXPECT_EQ(box.file("RC.TXT"), "4\r\n");
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
