@@ -99,7 +99,7 @@ bool IsWholeNumber(const char* text) {
   const bool negative = *text == '-';
   const char* digits = negative ? text + 1 : text;
   if (*digits == '\0') return false;
-  long value = 0;
+  std::int32_t value = 0;
   for (const char* p = digits; *p != '\0'; ++p) {
     if (*p < '0' || *p > '9') return false;
     value = value * 10 + (*p - '0');

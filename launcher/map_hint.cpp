@@ -142,7 +142,9 @@ int numberRead(const char* text) {
   const bool negative = *text == '-';
   if (*text == '-' || *text == '+') ++text;
   int value = 0;
-  for (; *text >= '0' && *text <= '9' && value < 10000; ++text) value = value * 10 + (*text - '0');
+  for (; *text >= '0' && *text <= '9' && value < 10000; ++text) {
+    value = value * 10 + (*text - '0');
+  }
   return negative ? -value : value;
 }
 

@@ -329,6 +329,18 @@ TEST_F(LauncherInTerminal, ANameLongerThanItsFieldIsRefusedBeforeTheForms) {
   expectNoFiles();
 }
 
+// Characters are counted as the form shows them, in the locale's encoding:
+// 46 two-byte letters and ".wad" are 50 characters in 96 bytes, and fit.
+TEST_F(LauncherInTerminal, ANameIsMeasuredInTheCharactersItShows) {
+  std::string name;
+  for (int k = 0; k < 46; ++k) name += "\xC3\xA9";
+  name += ".wad";
+  start(tmux::Quote(name), "LC_ALL=C.UTF-8");
+  EXPECT_EQ(lines()[5].substr(0, 35), "Enter Wad File Name" + std::string(16, ' '));
+  sendKeys("Escape");
+  expectEndedRestored(1);
+}
+
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
   start("A.WAD");
   sendKeys("Escape");
