@@ -41,6 +41,11 @@ bool CloseWrittenFile(std::FILE* file);
 // terminator.
 constexpr std::size_t kHostNameBytes = 50 * 4 + 1;
 
+// Takes up the host's spelling of names (on a Unix host the locale's
+// character set), so that names can be converted before the console is
+// opened; opening the console takes it up as well.
+void UseHostSpelling();
+
 // Rewrites, in place, a name given in the host's encoding (a command-line
 // argument) as code page 437, where that is exact both ways: every
 // character of the name has its glyph in the code page and spelling those

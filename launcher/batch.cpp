@@ -13,6 +13,57 @@ bool IsSafeBatchText(const char* text) {
 
 namespace {
 
+// The devices DOS finds in every folder, under any extension.
+constexpr const char* kDosDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                       "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
+bool holdsAnyOf(const char* text, const char* set) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (std::strchr(set, *p) != nullptr) return true;
+  }
+  return false;
+}
+
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The part of a path after its last folder separator or drive colon.
+const char* lastPart(const char* name) {
+  const char* part = name;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
+  }
+  return part;
+}
+
+// Whether the part, up to its first '.', is the device's name in any case.
+bool namesDevice(const char* part, const char* device) {
+  std::size_t k = 0;
+  for (; device[k] != '\0'; ++k) {
+    if (upperCase(part[k]) != device[k]) return false;
+  }
+  return part[k] == '\0' || part[k] == '.';
+}
+
+bool namesAnyDevice(const char* name) {
+  const char* part = lastPart(name);
+  for (const char* device : kDosDevices) {
+    if (namesDevice(part, device)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WadNameFault FindWadNameFault(const char* name) {
+  if (!IsSafeBatchText(name) || holdsAnyOf(name, ",;=?*\"")) {
+    return WadNameFault::kCharacter;
+  }
+  if (name[0] == '-' || namesAnyDevice(name)) return WadNameFault::kDeviceOrOption;
+  return WadNameFault::kNone;
+}
+
+namespace {
+
 // Counts what goes into the stream and remembers whether any write failed.
 struct LineWriter {
   std::FILE* stream;

@@ -16,6 +16,20 @@ constexpr long kDosLineLimit = 127;
 // redirection (| < >).
 bool IsSafeBatchText(const char* text);
 
+// Why DOS could not take a WAD name as the one file it names.
+enum class WadNameFault {
+  kNone,
+  // A character of IsSafeBatchText's, a separator DOS splits arguments at
+  // (, ; =), a wildcard (? *) or a quote.
+  kCharacter,
+  // A name the setup program would read as an option (a leading '-'), or
+  // one whose last part is a DOS device (CON, PRN, AUX, NUL, COM1-COM4,
+  // LPT1-LPT3, CLOCK$), in any case and with any extension: the game would
+  // read the device. The empty name (a blank add-on) has no fault.
+  kDeviceOrOption,
+};
+WadNameFault FindWadNameFault(const char* name);
+
 // Writes the batch line to the stream. A '%' in a text is written as "%%",
 // so DOS hands the setup program the text unchanged. Gives the length of
 // the line without its trailing blanks (what DOS must read of it for the

@@ -62,7 +62,7 @@ void addNameForm(Screen& form, char* (&buffers)[4]) {
 }
 
 void addValueLine(Screen& form, const char* prompt, std::int16_t row, void* variable,
-                  FieldType type, FieldValidator validator = nullptr) {
+                  FieldType type, FieldValidator validator) {
   form.addTitle(prompt, 0, row, kPromptFg, kPromptBg);
   form.addField(variable, kValueColumn, row, kValueWidth, kValueLength, kFieldFg, kFieldBg, type,
                 validator);
@@ -71,8 +71,11 @@ void addValueLine(Screen& form, const char* prompt, std::int16_t row, void* vari
 }  // namespace
 
 std::int16_t WadNameValidator(char* text) {
-  if (IsSafeBatchText(text)) return 0;
-  ShowRefusal("Wad Names Can't Hold Blanks, | < > Or Control Characters!");
+  switch (FindWadNameFault(text)) {
+    case WadNameFault::kNone: return 0;
+    case WadNameFault::kCharacter: ShowRefusal(kNameCharacterRefusal); break;
+    case WadNameFault::kDeviceOrOption: ShowRefusal(kNameDeviceRefusal); break;
+  }
   return 1;
 }
 
@@ -81,6 +84,28 @@ std::int16_t WarpTextValidator(char* text) {
   if (*text != '\0' && IsSafeBatchText(text)) return 0;
   ShowRefusal("Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!");
   return 1;
+}
+
+// The toolkit reads a number up to its first other character and keeps its
+// low 16 bits, so "0-" would show as typed and be written as 0: only a whole
+// number that fits is let through.
+std::int16_t NumberValidator(char* text) {
+  if (IsWholeNumber(text)) return 0;
+  ShowRefusal(kNumberRefusal);
+  return 1;
+}
+
+bool IsWholeNumber(const char* text) {
+  const bool negative = *text == '-';
+  const char* digits = negative ? text + 1 : text;
+  if (*digits == '\0') return false;
+  std::int32_t value = 0;
+  for (const char* p = digits; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > 32768) return false;
+  }
+  return negative || value <= 32767;
 }
 
 std::int16_t GetWadName(WadStuff& wad) {
@@ -104,11 +129,16 @@ std::int16_t GetRestOfParameters(WadStuff& wad) {
                WarpTextValidator);
   addValueLine(form, "Current Level                :", 11, wad.level, FT_STRING,
                WarpTextValidator);
-  addValueLine(form, "Enter 1 - 5 For Skill        :", 12, &wad.skill, FT_INT);
-  addValueLine(form, "Enter -1 For Death Match     :", 13, &wad.deathMatch, FT_INT);
-  addValueLine(form, "Enter Com Port               :", 15, &wad.comPort, FT_INT);
-  addValueLine(form, "Enter -1 For IPX, 0 For NULL :", 16, &wad.useIpx, FT_INT);
-  addValueLine(form, "Enter N.0 Players For IPX    :", 17, &wad.ipxPlayers, FT_INT);
+  addValueLine(form, "Enter 1 - 5 For Skill        :", 12, &wad.skill, FT_INT,
+               NumberValidator);
+  addValueLine(form, "Enter -1 For Death Match     :", 13, &wad.deathMatch, FT_INT,
+               NumberValidator);
+  addValueLine(form, "Enter Com Port               :", 15, &wad.comPort, FT_INT,
+               NumberValidator);
+  addValueLine(form, "Enter -1 For IPX, 0 For NULL :", 16, &wad.useIpx, FT_INT,
+               NumberValidator);
+  addValueLine(form, "Enter N.0 Players For IPX    :", 17, &wad.ipxPlayers, FT_INT,
+               NumberValidator);
   form.show();
   return form.activate();
 }

@@ -22,3 +22,18 @@ std::int16_t GetRestOfParameters(WadStuff& wad);
 std::int16_t WadNameValidator(char* text);
 // The same for the episode and level fields.
 std::int16_t WarpTextValidator(char* text);
+// The validator of the five number fields: refuses what is not a whole
+// number that fits 16 bits, and says so on the message line.
+std::int16_t NumberValidator(char* text);
+
+// Whether the text is one optional '-' and then digits, of a value from
+// -32768 to 32767.
+bool IsWholeNumber(const char* text);
+
+// What the message line says when a field is refused.
+constexpr const char* kNameCharacterRefusal =
+    "Wad Names Can't Hold Blanks, | < > , ; = ? * \" Or Control Characters!";
+constexpr const char* kNameDeviceRefusal =
+    "Wad Names Can't Start With - Or Be CON PRN AUX NUL COM1-4 LPT1-3 CLOCK$!";
+constexpr const char* kNumberRefusal =
+    "Skill, Death Match, Com Port, IPX And Players Must Be Whole Numbers!";

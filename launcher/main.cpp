@@ -2,6 +2,7 @@
 // machine's console.
 #include <cstdio>
 
+#include "console/files.h"
 #include "console/platform.h"
 #include "launcher/options.h"
 #include "launcher/run.h"
@@ -11,6 +12,13 @@ int main(int argc, char* argv[]) {
     case CommandLineAsks::kUsage: return PrintUsage(stdout) ? 0 : 1;
     case CommandLineAsks::kVersion: return PrintVersion(stdout) ? 0 : 1;
     case CommandLineAsks::kRun: break;
+  }
+  // Refused before the console is taken: the line stays on the screen and
+  // the terminal is never put into raw mode.
+  con::UseHostSpelling();
+  if (const char* name = FindNameThatDoesNotFit(argc, argv)) {
+    PrintNameDoesNotFit(stderr, name);
+    return kNameDoesNotFitExit;
   }
   const char* reason = nullptr;
   if (!con::OpenHomeConsole(reason)) {

@@ -135,7 +135,31 @@ bool holdsEpisodeMap(const WadMaps& maps) {
   return false;
 }
 
-bool isOneDigit(const char* text) { return text[0] >= '0' && text[0] <= '9' && text[1] == '\0'; }
+// The number a C program reads from the text: an optional sign, then the
+// digits up to the first other character; 0 without digits. The texts are
+// at most a few characters long, so the value cannot overflow.
+int numberRead(const char* text) {
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  int value = 0;
+  for (; *text >= '0' && *text <= '9' && value < 10000; ++text) {
+    value = value * 10 + (*text - '0');
+  }
+  return negative ? -value : value;
+}
+
+bool isDigitValue(int value) { return value >= 0 && value <= 9; }
+
+// Whether the file opens as a main data file: its first bytes are "IWAD".
+bool isMainDataFile(const char* name) {
+  std::FILE* file = con::OpenRegularFile(name, "rb");
+  if (file == nullptr) return false;
+  char magic[4];
+  const bool main = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+                    std::memcmp(magic, "IWAD", sizeof magic) == 0;
+  std::fclose(file);
+  return main;
+}
 
 }  // namespace
 
@@ -148,8 +172,9 @@ void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
       survey.unopened[survey.unopenedCount++] = name;
       continue;
     }
-    ReadWadMaps(file, survey.maps);
+    const bool read = ReadWadMaps(file, survey.maps);
     std::fclose(file);
+    if (read && isMainDataFile(name)) survey.holdsMainData = true;
   }
 }
 
@@ -173,14 +198,25 @@ void ShowMapHint(const WadMapSurvey& survey) {
   OutString(0, kMapHintRow, text, failure ? ColBitsToByte(15, 4, 0) : ColBitsToByte(15, 1, 0));
 }
 
-bool IsMapMissing(const WadMapSurvey& survey, const char* episode, const char* level) {
-  if (survey.unopenedCount > 0 || !holdsEpisodeMap(survey.maps)) return false;
-  if (!isOneDigit(episode) || !isOneDigit(level)) return true;
-  return !survey.maps.held[(episode[0] - '0') * 10 + (level[0] - '0')];
+void MapWarningText(const WadMapSurvey& survey, const char* episode, const char* level,
+                    char (&text)[kMapHintBytes]) {
+  text[0] = '\0';
+  if (survey.unopenedCount > 0 || !holdsEpisodeMap(survey.maps)) return;
+  const int e = numberRead(episode);
+  const int m = numberRead(level);
+  const bool nameable = isDigitValue(e) && isDigitValue(m);
+  if (nameable && survey.maps.held[e * 10 + m]) return;
+  if (nameable && !survey.holdsMainData) {
+    std::snprintf(text, kMapHintBytes, "E%dM%d Is Not In The Wads: The Game's Own Map Is Played",
+                  e, m);
+  } else {
+    std::snprintf(text, kMapHintBytes, "E%dM%d Does Not Exist In The Wads Or The Game's Own Data!",
+                  e, m);
+  }
 }
 
 void WarnIfMapMissing(const WadMapSurvey& survey, const WadStuff& wad) {
-  if (IsMapMissing(survey, wad.episode, wad.level)) {
-    ShowMessage("E%sM%s Is Not In The Wads!", wad.episode, wad.level);
-  }
+  char text[kMapHintBytes];
+  MapWarningText(survey, wad.episode, wad.level, text);
+  if (text[0] != '\0') ShowMessage("%s", text);
 }

@@ -17,6 +17,9 @@ struct WadMapSurvey {
   WadMaps maps;                // every map of every file, in directory order, the WAD's first
   const char* unopened[4];     // the names that cannot be opened, in their order
   int unopenedCount;           // how many of `unopened` are set
+  // Whether one of the files is a main data file ("IWAD") whose directory
+  // was read: then every map the game can load is among `maps`.
+  bool holdsMainData;
 };
 
 // Opens each named file in turn (blank add-ons are passed over) and
@@ -32,10 +35,17 @@ void MapHintText(const WadMapSurvey& survey, char (&text)[kMapHintBytes]);
 // names that cannot be opened in the message line's white on red.
 void ShowMapHint(const WadMapSurvey& survey);
 
-// Whether episode and level (the record's texts) name no E<digit>M<digit>
-// map that the files hold, while they hold some and all of them opened.
-bool IsMapMissing(const WadMapSurvey& survey, const char* episode, const char* level);
+// The warning for the episode and level texts the batch line hands the
+// setup program, which reads each as a decimal number ("02" is 2): empty
+// while the files hold the map, hold no E<digit>M<digit> map at all, or
+// one of them could not be opened. Otherwise, as the game always loads its
+// own main data file beneath the named ones, "E4M1 Is Not In The Wads: The
+// Game's Own Map Is Played"; but when one of the files is itself a main
+// data file, or the numbers name no map a file could hold (a level of 12),
+// "E4M1 Does Not Exist In The Wads Or The Game's Own Data!".
+void MapWarningText(const WadMapSurvey& survey, const char* episode, const char* level,
+                    char (&text)[kMapHintBytes]);
 
-// Says on the message line that the chosen map is in none of the files
-// ("E4M1 Is Not In The Wads!"), when it is missing.
+// Shows the warning for the record's episode and level on the message
+// line, when there is one.
 void WarnIfMapMissing(const WadMapSurvey& survey, const WadStuff& wad);

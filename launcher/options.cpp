@@ -1,9 +1,12 @@
 #include "launcher/options.h"
 
 #include <cstring>
+#include <new>
 
+#include "console/files.h"
 #include "console/platform.h"
 #include "launcher/forms.h"
+#include "launcher/record.h"
 
 namespace {
 
@@ -23,10 +26,23 @@ constexpr const char* kUsage =
     "  Pelvorn.CFG  the five settings, for the next run\n"
     "\n"
     "Exit codes: 0 accepted, 1 cancelled with Esc, 2 LoadWad.bat not written,\n"
-    "3 no usable terminal or screen, 128 + N ended by signal N (Ctrl-C 130).\n"
+    "3 no usable terminal or screen, 4 a name longer than 50 characters,\n"
+    "128 + N ended by signal N (Ctrl-C 130).\n"
     "\n"
-    "Put -- before a WAD name that begins with --. See vorlan(1), or VORLAN.TXT\n"
-    "on DOS.\n";
+    "See vorlan(1), or VORLAN.TXT on DOS.\n";
+
+// The characters a name has in the forms: its code page 437 form, made
+// from a copy; -1 when no copy can be had.
+long FieldLength(const char* name) {
+  const std::size_t bytes = std::strlen(name) + 1;
+  char* copy = new (std::nothrow) char[bytes];
+  if (copy == nullptr) return -1;
+  std::memcpy(copy, name, bytes);
+  con::NameFromHost(copy);
+  const long length = static_cast<long>(std::strlen(copy));
+  delete[] copy;
+  return length;
+}
 
 }  // namespace
 
@@ -50,6 +66,31 @@ CommandLineAsks TakeOptions(int& argc, char* argv[]) {
   argc = kept;
   argv[argc] = nullptr;
   return CommandLineAsks::kRun;
+}
+
+const char* FindNameThatDoesNotFit(int argc, char* const argv[]) {
+  constexpr long kFieldCharacters = static_cast<long>(kNameBufferBytes - 1);
+  for (int k = 1; k <= 4 && k < argc; ++k) {
+    // A copy that cannot be had is measured by its bytes, never fewer than
+    // its characters: a name is refused rather than cut.
+    long length = FieldLength(argv[k]);
+    if (length < 0) length = static_cast<long>(std::strlen(argv[k]));
+    if (length > kFieldCharacters) return argv[k];
+  }
+  return nullptr;
+}
+
+bool PrintNameDoesNotFit(std::FILE* out, const char* name) {
+  // Control characters would break the one line; they show as '?'.
+  if (std::fprintf(out, "vorlan: name longer than %d characters: ",
+                   static_cast<int>(kNameBufferBytes - 1)) < 0) {
+    return false;
+  }
+  for (const char* p = name; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (std::fputc(byte < ' ' || byte == 127 ? '?' : byte, out) == EOF) return false;
+  }
+  return std::fputc('\n', out) != EOF && std::fflush(out) == 0;
 }
 
 bool PrintUsage(std::FILE* out) {

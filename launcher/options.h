@@ -14,6 +14,17 @@ enum class CommandLineAsks { kRun, kUsage, kVersion };
 // WAD names moved down in order, argc and argv then holding only them.
 CommandLineAsks TakeOptions(int& argc, char* argv[]);
 
+// Exit code of a run refused because a name does not fit its field.
+constexpr int kNameDoesNotFitExit = 4;
+
+// The first of the names a run takes (argv[1] to argv[4], after
+// TakeOptions) that is longer in code page 437 than the 50 characters of a
+// name field: cut, it could name another file. Null when every one fits.
+// The host's spelling must be in use (con::UseHostSpelling).
+const char* FindNameThatDoesNotFit(int argc, char* const argv[]);
+// The one line that refuses it; false when it could not be written.
+bool PrintNameDoesNotFit(std::FILE* out, const char* name);
+
 // The usage, in 79 columns at most; false when it could not be written.
 bool PrintUsage(std::FILE* out);
 // One line: the version the first form's heading shows.

@@ -122,6 +122,8 @@ bool CloseWrittenFile(std::FILE* file) {
   return dos::dosRename(slot->path, slot->target) == 0;
 }
 
+void UseHostSpelling() {}
+
 void NameFromHost(char*) {}
 
 bool NameForHost(const char* name, char* out, std::size_t size) {

@@ -3,6 +3,7 @@
 #include "console/files.h"
 
 #include <climits>
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 
@@ -45,6 +46,8 @@ bool Cp437Spelling(const char* name, char* out) {
 }
 
 }  // namespace
+
+void UseHostSpelling() { std::setlocale(LC_CTYPE, ""); }
 
 // Only a conversion that gives the same bytes back is taken: any other
 // would show one name and open another.

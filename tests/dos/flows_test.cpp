@@ -25,6 +25,8 @@ namespace {
 const std::string kSampleWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28);
 // A WAD whose only lump's name is no level code.
 const std::string kNoCodeWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0DEMO1\0\0\0", 28);
+// A main data file ("IWAD") whose one lump is the map marker E1M1.
+const std::string kMainDataWad("IWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E1M1\0\0\0\0", 28);
 const std::string kSavedSettings("\x01\x00\xff\xff\x03\x00\xff\xff\x03\x00", 10);
 
 struct Flow {
@@ -35,6 +37,7 @@ struct Flow {
   int exitCode;       // what both builds must end with
   const char* batch;  // the line both must write; null: no LoadWad.bat
   const char* shown;  // a text both must leave on the screen
+  const char* absent = nullptr;  // a text neither may leave there
 };
 
 FlowFolder WithSample(FlowFolder folder = {}) {
@@ -76,9 +79,9 @@ const Flow kFlows[] = {
      0, "IPXsetup -NODES 3 -SKILL 5 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ", "Couldn't Save Config File !"},
     {"LoadWadBatIsAFolder", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {"LoadWad.bat"}, {}}),
      2, nullptr, "Couldn't Write LoadWad.bat File!"},
-    // The open fails and the first form comes back with the name; Esc
-    // there clears the message line.
-    {"NameThatIsNoDosPath", {}, "BAD*NAME?.WAD{ENTER}{ESC}", WithSample(),
+    // A wildcard name is refused before anything opens it; Esc there
+    // clears the message line.
+    {"WildcardNameRefused", {}, "BAD*NAME?.WAD{ENTER}{ESC}", WithSample(),
      1, nullptr, "Enter Wad File Name                BAD*NAME?.WAD"},
     {"NameThatIsNoDosPathThenACorrectedOne",
      {},
@@ -86,6 +89,36 @@ const Flow kFlows[] = {
      "{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}SAMPLE.WAD{ENTER}{ENTER}",
      WithSample(),
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Current Level                :     4"},
+    // Each refused name becomes current in turn; the fix typed there lands
+    // in it. The names are typed: DOS's command line would split them.
+    {"RefusedSeparatorsWildcardsAndQuotesThenFixed",
+     {"SAMPLE.WAD"},
+     "{TAB}A,B.WAD{TAB}C;D.WAD{TAB}\"E\"=?*.WAD{ENTER}{HOME}{DEL}{DEL}{ENTER}{HOME}{DEL}{DEL}"
+     "{ENTER}{HOME}{DEL}{DEL}{DEL}{DEL}{DEL}{DEL}F{ENTER}{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD B.WAD D.WAD F.WAD ", "Can't Open B.WAD D.WAD F.WAD"},
+    // DOS would open the console for CON.WAD and read the keys as the WAD.
+    {"RefusedDevicesAndAnOptionThenFixed",
+     {},
+     "CON.WAD{TAB}c:\\x\\nul{TAB}-NET.WAD{TAB}clock${ENTER}{HOME}{DEL}{DEL}{DEL}SAMPLE{ENTER}"
+     "{END}{BS}{ENTER}{HOME}{DEL}{ENTER}{END}{BS}{ENTER}{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD c:\\x\\nu NET.WAD clock ", "Enter Wad Additon 3                clock"},
+    // "0-" in the deathmatch, then an empty COM port: each is refused and
+    // becomes current.
+    {"NumbersThatAreNotWholeThenFixed",
+     {"SAMPLE.WAD"},
+     "{ENTER}{TAB}{TAB}{TAB}{END}-{TAB}{HOME}{DEL}{ENTER}{END}{BS}{BS}-1{ENTER}{END}3{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM3 -SKILL 1 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ", "Enter Com Port               :     3"},
+    {"MapNamedWithLeadingZerosIsHeld", {"SAMPLE.WAD"}, "{ENTER}{HOME}0{TAB}{HOME}0{ENTER}", WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 02 04 -FILE SAMPLE.WAD    ", "Current Level                :     04",
+     "In The Wads"},
+    {"MapOfTheGamesOwn", {"SAMPLE.WAD"}, "{ENTER}{END}{BS}4{TAB}{END}{BS}1{ENTER}", WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 4 1 -FILE SAMPLE.WAD    ", "E4M1 Is Not In The Wads: The Game's Own Map Is Played"},
+    {"MapMissingFromAMainDataFile", {"MAIN.WAD"}, "{ENTER}{END}{BS}3{ENTER}",
+     FlowFolder{{{"MAIN.WAD", kMainDataWad}}, {}, {}},
+     0, "SERsetup -COM2 -SKILL 1 -WARP 3 1 -FILE MAIN.WAD    ", "E3M1 Does Not Exist In The Wads Or The Game's Own Data!"},
     {"FiveArgumentsAndAPercent",
      {"SAMPLE.WAD", "100%.WAD", "B.WAD", "C.WAD", "IGNORED.WAD"},
      "{ENTER}{ENTER}",
@@ -152,6 +185,9 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
     EXPECT_EQ(host.batch, flow.batch) << "host build";
   }
   EXPECT_NE(PageText(host.page).find(flow.shown), std::string::npos) << flow.shown;
+  if (flow.absent != nullptr) {
+    EXPECT_EQ(PageText(host.page).find(flow.absent), std::string::npos) << flow.absent;
+  }
 
   const std::optional<ScreenDump> dos = box.screen("SCREEN.BIN");
   ASSERT_TRUE(dos) << box.log();
@@ -206,6 +242,16 @@ class DosRun : public ::testing::Test {
     ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   }
 
+  // Runs the command with the keys on its standard input, then keeps its
+  // errorlevel in RC.TXT and the screen in SCREEN.BIN.
+  void runWithKeys(const std::string& command, const char* keys) {
+    box.putFile("KEYS.IN", KeyBytes(KeyScript(keys)));
+    std::vector<std::string> lines = {command + " < KEYS.IN"};
+    for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+    lines.push_back("SCRDUMP SCREEN.BIN");
+    run(lines);
+  }
+
   std::vector<std::string> recordedArguments() {
     std::vector<std::string> lines;
     const std::string text = box.file("ARGS.TXT").value_or("");
@@ -256,11 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRun
 // Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
 // second form ends the run with 130 and writes nothing.
 TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
-  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{TAB}5\x03{ENTER}")));
-  std::vector<std::string> lines = {"VORLAN SAMPLE.WAD < KEYS.IN"};
-  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
-  lines.push_back("SCRDUMP SCREEN.BIN");
-  run(lines);
+  runWithKeys("VORLAN SAMPLE.WAD", "{ENTER}{TAB}5\x03{ENTER}");
   EXPECT_EQ(box.file("RC.TXT"), "130\r\n");
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
@@ -314,6 +356,29 @@ TEST_F(DosRun, InputFromTheNulDeviceEndsAsEsc) {
   EXPECT_EQ(box.file("RC.TXT"), "1\r\n");
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
+// A path longer than a name field is refused before the forms, with one
+// line and errorlevel 4: cut to its first 50 characters it would name
+// SAMPLE.WAD.
+TEST_F(DosRun, APathLongerThanItsFieldIsRefusedBeforeTheForms) {
+  std::string path;
+  for (int k = 0; k < 20; ++k) path += ".\\";
+  path += "SAMPLE.WAD";
+  ASSERT_EQ(path.size(), 50u);
+  runWithKeys("VORLAN " + path + "X", "{ENTER}{ENTER}");
+  EXPECT_EQ(box.file("RC.TXT"), "4\r\n");
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  const std::string line = "vorlan: name longer than 50 characters: " + path + "X";
+  bool shown = false;
+  for (int y = 0; y < 24 && !shown; ++y) {
+    shown = dump->rowText(y) == line.substr(0, 80) && dump->rowText(y + 1) == line.substr(80);
+  }
+  EXPECT_TRUE(shown) << "no refusal on the screen";
+  for (int y = 0; y < 25; ++y) EXPECT_EQ(dump->rowText(y).find("Vorlan V1.0"), std::string::npos);
 }
 
 // Started from 40-column text or from 80 x 50, the program sets 80 x 25

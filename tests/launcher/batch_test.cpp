@@ -95,37 +95,69 @@ TEST(BatchLineWrite, AStreamThatTakesNothingGivesMinusOne) {
   std::fclose(readOnly);
 }
 
+constexpr WadNameFault kNone = WadNameFault::kNone;
+constexpr WadNameFault kCharacter = WadNameFault::kCharacter;
+constexpr WadNameFault kDevice = WadNameFault::kDeviceOrOption;
+
 struct NameCase {
   const char* name;
   const char* wadName;
-  bool safe;
+  bool safe;           // as a text of the batch line
+  WadNameFault fault;  // as a WAD name DOS must open
 };
 
 void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
 
 const NameCase kNames[] = {
-    {"Plain", "MAPSET.WAD", true},
-    {"Empty", "", true},
-    {"Path", "C:\\GAMES\\LEVEL.WAD", true},
-    {"BlankSplitsTheName", "MY LEVEL.WAD", false},
-    {"LeadingBlank", " A.WAD", false},
-    {"OnlyABlank", " ", false},
-    {"Percent", "100%.WAD", true},
-    {"HighBytes", "\xE9T\xE9.WAD", true},
-    {"Pipe", "A.WAD|DEL", false},
-    {"Less", "<A.WAD", false},
-    {"Greater", "A.WAD>NUL", false},
-    {"Escape", "\x1B[2JA.WAD", false},
-    {"Tab", "A\tB.WAD", false},
-    {"LineEnd", "A.WAD\r\nDEL *.*", false},
-    {"UnitSeparator", "A\x1F.WAD", false},
-    {"Delete", "A\x7F.WAD", false},
+    {"Plain", "MAPSET.WAD", true, kNone},
+    {"Empty", "", true, kNone},
+    {"Path", "C:\\GAMES\\LEVEL.WAD", true, kNone},
+    {"BlankSplitsTheName", "MY LEVEL.WAD", false, kCharacter},
+    {"LeadingBlank", " A.WAD", false, kCharacter},
+    {"OnlyABlank", " ", false, kCharacter},
+    {"Percent", "100%.WAD", true, kNone},
+    {"HighBytes", "\xE9T\xE9.WAD", true, kNone},
+    {"Pipe", "A.WAD|DEL", false, kCharacter},
+    {"Less", "<A.WAD", false, kCharacter},
+    {"Greater", "A.WAD>NUL", false, kCharacter},
+    {"Escape", "\x1B[2JA.WAD", false, kCharacter},
+    {"Tab", "A\tB.WAD", false, kCharacter},
+    {"LineEnd", "A.WAD\r\nDEL *.*", false, kCharacter},
+    {"UnitSeparator", "A\x1F.WAD", false, kCharacter},
+    {"Delete", "A\x7F.WAD", false, kCharacter},
+    {"Question", "LEVEL?.WAD", true, kCharacter},
+    {"Star", "*.WAD", true, kCharacter},
+    {"Comma", "A.WAD,B.WAD", true, kCharacter},
+    {"Semicolon", "A;B.WAD", true, kCharacter},
+    {"Equals", "A=B.WAD", true, kCharacter},
+    {"Quote", "\"A.WAD\"", true, kCharacter},
+    {"LeadingMinus", "-NET.WAD", true, kDevice},
+    {"MinusOnly", "-", true, kDevice},
+    {"MinusInside", "MY-MAPS.WAD", true, kNone},
+    {"Con", "CON", true, kDevice},
+    {"DeviceInLowerCase", "nul", true, kDevice},
+    {"DeviceInMixedCase", "Prn.wad", true, kDevice},
+    {"DeviceWithExtension", "AUX.WAD", true, kDevice},
+    {"DeviceWithEmptyExtension", "COM1.", true, kDevice},
+    {"EachComPort", "COM4.TXT", true, kDevice},
+    {"EachPrinterPort", "lpt3", true, kDevice},
+    {"Clock", "CLOCK$.WAD", true, kDevice},
+    {"DeviceEndsAPath", "C:\\GAMES\\CON.WAD", true, kDevice},
+    {"DeviceAfterADrive", "A:NUL", true, kDevice},
+    {"DeviceAfterASlash", "maps/lpt1.wad", true, kDevice},
+    {"DeviceAsAFolderOnly", "CON\\A.WAD", true, kNone},
+    {"LongerThanADevice", "CONSOLE.WAD", true, kNone},
+    {"ShorterThanADevice", "CO.WAD", true, kNone},
+    {"NoSuchComPort", "COM5.WAD", true, kNone},
+    {"NoSuchPrinterPort", "LPT4", true, kNone},
+    {"DeviceNameAsExtension", "A.CON", true, kNone},
 };
 
 class WadNameCheck : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(WadNameCheck, RefusesBlanksControlCharactersAndRedirection) {
+TEST_P(WadNameCheck, RefusesWhatWouldChangeTheLineOrWhatDosCouldNotOpen) {
   EXPECT_EQ(IsSafeBatchText(GetParam().wadName), GetParam().safe);
+  EXPECT_EQ(FindWadNameFault(GetParam().wadName), GetParam().fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WadNameCheck, ::testing::ValuesIn(kNames),

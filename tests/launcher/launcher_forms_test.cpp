@@ -2,6 +2,7 @@
 // what they hand over on Enter, and what they keep on Esc.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -160,15 +161,54 @@ TEST_F(LauncherForms, TypedNameGrowsToFiftyCharacters) {
   EXPECT_EQ(std::string(wad.wadNames[0]), std::string(50, 'W'));
 }
 
-TEST_F(LauncherForms, RefusedNameBecomesCurrentAndSaysWhy) {
-  CommandLine line("vorlan", {"A.WAD", "B<C"});
+struct RefusedName {
+  const char* name;
+  int field;         // 0 the WAD, 1-3 the add-ons
+  const char* text;  // what the command line gives that field
+  const char* message;
+};
+
+void PrintTo(const RefusedName& row, std::ostream* out) { *out << row.name; }
+
+class RefusedNames : public LauncherForms, public ::testing::WithParamInterface<RefusedName> {};
+
+// Enter is refused at the field; it becomes current, so the fix typed after
+// it lands there, and the form is then accepted.
+TEST_P(RefusedNames, BecomeCurrentAndSayWhy) {
+  const RefusedName& row = GetParam();
+  std::vector<std::string> names = {"A.WAD", "", "", ""};
+  names[row.field] = row.text;
+  CommandLine line("vorlan", names);
   TakeArguments(wad, line.argc(), line.argv());
-  // Enter is refused at the second field; the fix lands there.
-  Keys("{ENTER}{END}{BS}{BS}{ENTER}");
+  std::string keys = "{ENTER}{HOME}";
+  for (std::size_t i = 0; i < std::strlen(row.text); ++i) keys += "{DEL}";
+  Keys(keys + "OK.WAD{ENTER}");
   ASSERT_EQ(GetWadName(wad), 0);
-  EXPECT_STREQ(wad.wadNames[1], "B");
-  ExpectText(0, 20, Padded("Wad Names Can't Hold Blanks, | < > Or Control Characters!", 80), 0x4F);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_STREQ(wad.wadNames[k], k == row.field ? "OK.WAD" : names[k].c_str()) << k;
+  }
+  ExpectText(0, 20, Padded(row.message, 80), 0x4F);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedNames,
+    ::testing::Values(
+        RefusedName{"RedirectionInAnAddOn", 1, "B<C", kNameCharacterRefusal},
+        RefusedName{"BlankInTheWad", 0, "MY FILE.WAD", kNameCharacterRefusal},
+        RefusedName{"QuestionMarkInTheWad", 0, "LEVEL?.WAD", kNameCharacterRefusal},
+        RefusedName{"StarInTheFirstAddOn", 1, "*.WAD", kNameCharacterRefusal},
+        RefusedName{"CommaInTheSecondAddOn", 2, "A.WAD,B.WAD", kNameCharacterRefusal},
+        RefusedName{"SemicolonInTheThirdAddOn", 3, "A;B.WAD", kNameCharacterRefusal},
+        RefusedName{"EqualsInTheFirstAddOn", 1, "A=B.WAD", kNameCharacterRefusal},
+        RefusedName{"QuoteInTheSecondAddOn", 2, "\"B.WAD\"", kNameCharacterRefusal},
+        RefusedName{"TabInTheThirdAddOn", 3, "A\tB.WAD", kNameCharacterRefusal},
+        RefusedName{"DeviceAsTheWad", 0, "CON", kNameDeviceRefusal},
+        RefusedName{"DeviceWithAnExtension", 1, "nul.wad", kNameDeviceRefusal},
+        RefusedName{"DeviceEndingAPath", 2, "C:\\GAMES\\COM1.WAD", kNameDeviceRefusal},
+        RefusedName{"ClockDevice", 3, "clock$", kNameDeviceRefusal},
+        RefusedName{"OptionAsTheWad", 0, "-NET.WAD", kNameDeviceRefusal},
+        RefusedName{"OptionAsAnAddOn", 3, "-FILE", kNameDeviceRefusal}),
+    [](const ::testing::TestParamInfo<RefusedName>& info) { return info.param.name; });
 
 TEST_F(LauncherForms, NameBufferThatCannotBeHadCancelsBeforeDrawing) {
   for (long n = 1; n <= 4; ++n) {
@@ -221,13 +261,13 @@ TEST_F(SecondForm, ShowsPromptsAndValuesOnTheirRows) {
 
 TEST_F(SecondForm, EnterWritesTheEditedValuesIntoTheRecord) {
   char* levelBuffer = wad.level;
-  Keys("{TAB}{END}{BS}123{TAB}{TAB}{TAB}{HOME}{DEL}{ENTER}");
+  Keys("{TAB}{END}{BS}123{TAB}{TAB}{TAB}{HOME}{DEL}7{ENTER}");
   EXPECT_EQ(GetRestOfParameters(wad), 13);
   // The level text is edited in place: two digits, no third.
   EXPECT_EQ(wad.level, levelBuffer);
   EXPECT_STREQ(wad.level, "12");
   EXPECT_STREQ(wad.episode, "2");
-  EXPECT_EQ(wad.comPort, 0);
+  EXPECT_EQ(wad.comPort, 7);
   EXPECT_EQ(wad.skill, 1);
 }
 
@@ -236,6 +276,57 @@ TEST_F(SecondForm, EscKeepsTheScansTextsAndTheSettings) {
   EXPECT_EQ(GetRestOfParameters(wad), 27);
   EXPECT_STREQ(wad.level, "7");
   EXPECT_EQ(wad.skill, 1);
+}
+
+struct RefusedNumber {
+  const char* name;
+  int field;        // of the second form, from 0 (the episode)
+  const char* bad;  // keys that leave a text that is no whole number
+  const char* fix;  // keys typed once the refused field is current again
+  std::int16_t WadStuff::*member;
+  std::int16_t stored;
+};
+
+void PrintTo(const RefusedNumber& row, std::ostream* out) { *out << row.name; }
+
+class RefusedNumbers : public SecondForm, public ::testing::WithParamInterface<RefusedNumber> {};
+
+TEST_P(RefusedNumbers, BecomeCurrentAndSayWhatIsWanted) {
+  const RefusedNumber& row = GetParam();
+  std::string keys;
+  for (int k = 0; k < row.field; ++k) keys += "{TAB}";
+  Keys(keys + row.bad + "{ENTER}" + row.fix + "{ENTER}");
+  ASSERT_EQ(GetRestOfParameters(wad), 13);
+  EXPECT_EQ(wad.*row.member, row.stored);
+  ExpectText(0, 20, Padded(kNumberRefusal, 80), 0x4F);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RefusedNumbers,
+    ::testing::Values(
+        RefusedNumber{"MinusAfterTheSkill", 2, "{END}-", "{END}{BS}{BS}3", &WadStuff::skill, 3},
+        RefusedNumber{"MinusAfterTheDeathMatch", 3, "{END}-", "{END}{BS}{BS}-1",
+                      &WadStuff::deathMatch, -1},
+        RefusedNumber{"EmptyComPort", 4, "{HOME}{DEL}", "{END}4", &WadStuff::comPort, 4},
+        RefusedNumber{"LoneMinusForIpx", 5, "{HOME}{DEL}-", "{END}1", &WadStuff::useIpx, -1},
+        RefusedNumber{"MinusInsideThePlayers", 6, "{HOME}{DEL}5-", "{END}{BS}", &WadStuff::ipxPlayers,
+                      5}),
+    [](const ::testing::TestParamInfo<RefusedNumber>& info) { return info.param.name; });
+
+struct NumberText {
+  const char* text;
+  bool whole;
+};
+
+TEST(NumberTexts, AreOneOptionalMinusThenDigitsWithinSixteenBits) {
+  const NumberText rows[] = {
+      {"0", true},       {"-1", true},      {"99", true},     {"007", true},   {"-0", true},
+      {"32767", true},   {"-32768", true},  {"", false},      {"-", false},    {"0-", false},
+      {"5-", false},     {"--1", false},    {"+1", false},    {" 1", false},   {"1 ", false},
+      {"1a", false},     {"32768", false},  {"-32769", false}, {"70000", false},
+      {"99999999999999999999", false},
+  };
+  for (const NumberText& row : rows) EXPECT_EQ(IsWholeNumber(row.text), row.whole) << row.text;
 }
 
 }  // namespace

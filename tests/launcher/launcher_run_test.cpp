@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "console/memory/memory.h"
+#include "launcher/forms.h"
 #include "launcher/run.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/file_size_limit.h"
@@ -156,9 +157,9 @@ const Flow kFlows[] = {
      Bytes("\x03\0\xFF\xFF\x01\0\0\0\x02\0"), "", ""},
     {"SecondFormEdited", kDefaultSettings, {"A.WAD"},
      // Level 12 (a third digit does not fit), skill 3, deathmatch -1, COM
-     // port cleared, IPX players 3; still the serial link. The cursor keeps
-     // its cell from field to field, so Home first.
-     "{ENTER}{TAB}{END}{BS}123{TAB}{HOME}{DEL}3{TAB}{HOME}{DEL}-1{TAB}{HOME}{DEL}{TAB}{TAB}"
+     // port 0, IPX players 3; still the serial link. The cursor keeps its
+     // cell from field to field, so Home first.
+     "{ENTER}{TAB}{END}{BS}123{TAB}{HOME}{DEL}3{TAB}{HOME}{DEL}-1{TAB}{HOME}{DEL}0{TAB}{TAB}"
      "{HOME}{DEL}3{ENTER}", 0,
      "SERsetup -COM0 -SKILL 3 -DEATHMATCH -WARP 2 12 -FILE A.WAD    ",
      Bytes("\0\0\xFF\xFF\x03\0\0\0\x03\0"), "", ""},
@@ -238,14 +239,15 @@ const Interim kInterims[] = {
     {"OpenFailure", {"MISSING.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open MISSING.WAD File!"},
     {"EmptyName", {}, "{ENTER}{ESC}", 1, "Couldn't Open  File!"},
     {"DirectoryName", {"."}, "{ENTER}{ESC}", 1, "Couldn't Open . File!"},
-    {"RefusedPipe", {"A.WAD", "", "x|y"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
-    {"RefusedRedirection", {"A.WAD>NUL"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
-    {"RefusedBlank", {"MY FILE.WAD"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
-    {"RefusedTab", {"A\tB"}, "{ENTER}{ESC}", 1,
-     "Wad Names Can't Hold Blanks, | < > Or Control Characters!"},
+    {"RefusedPipe", {"A.WAD", "", "x|y"}, "{ENTER}{ESC}", 1, kNameCharacterRefusal},
+    {"RefusedRedirection", {"A.WAD>NUL"}, "{ENTER}{ESC}", 1, kNameCharacterRefusal},
+    {"RefusedBlank", {"MY FILE.WAD"}, "{ENTER}{ESC}", 1, kNameCharacterRefusal},
+    {"RefusedTab", {"A\tB"}, "{ENTER}{ESC}", 1, kNameCharacterRefusal},
+    {"RefusedWildcard", {"A?.WAD"}, "{ENTER}{ESC}", 1, kNameCharacterRefusal},
+    {"RefusedSeparator", {"A.WAD", "B.WAD,C.WAD"}, "{ENTER}{ESC}", 1, kNameCharacterRefusal},
+    {"RefusedDevice", {"A.WAD", "", "", "con.wad"}, "{ENTER}{ESC}", 1, kNameDeviceRefusal},
+    {"RefusedDeviceEndingAPath", {"C:\\GAME\\LPT2"}, "{ENTER}{ESC}", 1, kNameDeviceRefusal},
+    {"RefusedOption", {"A.WAD", "-NET"}, "{ENTER}{ESC}", 1, kNameDeviceRefusal},
     {"Fifo", {"FIFO.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open FIFO.WAD File!"},
     {"EndlessDevice", {"ZERO.WAD"}, "{ENTER}{ESC}", 1, "Couldn't Open ZERO.WAD File!"},
     {"TerminalDevice", {"/dev/tty"}, "{ENTER}{ESC}", 1, "Couldn't Open /dev/tty File!"},

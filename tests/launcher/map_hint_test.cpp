@@ -109,40 +109,60 @@ INSTANTIATE_TEST_SUITE_P(Surveys, MapHintText_, ::testing::ValuesIn(TextCases())
                            return info.param.name;
                          });
 
-struct MissingCase {
+struct WarningCase {
   const char* name;
   WadMapSurvey survey;
   const char* episode;
   const char* level;
-  bool missing;
+  const char* warning;  // "" none
 };
 
-void PrintTo(const MissingCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const WarningCase& row, std::ostream* out) { *out << row.name; }
 
-std::vector<MissingCase> MissingCases() {
-  const WadMapSurvey episodeOne = Survey({"E1M1", "E1M2", "MAP01"});
+WadMapSurvey MainData(WadMapSurvey survey) {
+  survey.holdsMainData = true;
+  return survey;
+}
+
+constexpr const char* kPlayedE4M1 = "E4M1 Is Not In The Wads: The Game's Own Map Is Played";
+
+std::vector<WarningCase> WarningCases() {
+  const WadMapSurvey episodeOne = Survey({"E1M1", "E1M2", "E2M4", "MAP01"});
   return {
-      {"Held", episodeOne, "1", "2", false},
-      {"OtherEpisode", episodeOne, "4", "1", true},
-      {"OtherLevel", episodeOne, "1", "3", true},
-      {"TwoDigitLevel", episodeOne, "1", "12", true},
-      {"TwoDigitEpisode", episodeOne, "01", "1", true},
-      {"NotADigit", episodeOne, "A", "1", true},
-      {"OnlyMapNumbersHeld", Survey({"MAP01", "MAP02"}), "4", "1", false},
-      {"NoMapsHeld", Survey({}), "4", "1", false},
-      {"AFileCouldNotBeOpened", Survey({"E1M1"}, {"B.WAD"}), "4", "1", false},
+      {"Held", episodeOne, "1", "2", ""},
+      {"ReadAsNumbers", episodeOne, "02", "4", ""},
+      {"SignedAsTheSetupProgramReadsIt", episodeOne, "+1", "01", ""},
+      {"OtherEpisodeIsTheGamesOwn", episodeOne, "4", "1", kPlayedE4M1},
+      {"OtherLevelIsTheGamesOwn", episodeOne, "1", "3",
+       "E1M3 Is Not In The Wads: The Game's Own Map Is Played"},
+      {"NamedByItsNumbers", episodeOne, "04", "01", kPlayedE4M1},
+      {"NotADigitReadsAsNothing", episodeOne, "A", "1",
+       "E0M1 Is Not In The Wads: The Game's Own Map Is Played"},
+      {"TwoDigitLevelIsNoMapAnywhere", episodeOne, "1", "12",
+       "E1M12 Does Not Exist In The Wads Or The Game's Own Data!"},
+      {"NegativeEpisodeIsNoMapAnywhere", episodeOne, "-1", "1",
+       "E-1M1 Does Not Exist In The Wads Or The Game's Own Data!"},
+      {"AMainDataFileKnowsEveryMap", MainData(episodeOne), "4", "1",
+       "E4M1 Does Not Exist In The Wads Or The Game's Own Data!"},
+      {"AMainDataFileHoldingTheMap", MainData(episodeOne), "2", "04", ""},
+      {"OnlyMapNumbersHeld", Survey({"MAP01", "MAP02"}), "4", "1", ""},
+      {"NoMapsHeld", Survey({}), "4", "1", ""},
+      {"AFileCouldNotBeOpened", Survey({"E1M1"}, {"B.WAD"}), "4", "1", ""},
   };
 }
 
-class MapMissing : public ::testing::TestWithParam<MissingCase> {};
+class MapWarning : public ::testing::TestWithParam<WarningCase> {};
 
-TEST_P(MapMissing, OnlyAmongEpisodeMapsOfFilesThatAllOpened) {
-  const MissingCase& row = GetParam();
-  EXPECT_EQ(IsMapMissing(row.survey, row.episode, row.level), row.missing);
+TEST_P(MapWarning, SaysWhatTheGameWillDoWithTheNumbersItReads) {
+  const WarningCase& row = GetParam();
+  char text[kMapHintBytes];
+  MapWarningText(row.survey, row.episode, row.level, text);
+  EXPECT_EQ(std::string(text), row.warning);
+  EXPECT_LE(std::string(text).size(), 79u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, MapMissing, ::testing::ValuesIn(MissingCases()),
-                         [](const ::testing::TestParamInfo<MissingCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Choices, MapWarning, ::testing::ValuesIn(WarningCases()),
+                         [](const ::testing::TestParamInfo<WarningCase>& info) {
                            return info.param.name;
                          });
 
@@ -242,16 +262,26 @@ std::vector<HintRun> HintRuns() {
        "SERsetup -COM2 -SKILL 1 -WARP 2 2 -FILE A.WAD    ", ""},
       {"AbsentMapWarnedAfterTheFiles", {{"A.WAD", kEpisodesOneAndTwo}}, {"A.WAD"},
        "{ENTER}{END}{BS}4{ENTER}", kEpisodeHint, kWhiteOnBlue, 0,
-       "SERsetup -COM2 -SKILL 1 -WARP 4 1 -FILE A.WAD    ", "E4M1 Is Not In The Wads!"},
-      {"AbsentMapOfAnAddOnWarned", {{"A.WAD", ep1}, {"B.WAD", addOnWad}}, {"A.WAD", "B.WAD"},
+       "SERsetup -COM2 -SKILL 1 -WARP 4 1 -FILE A.WAD    ", kPlayedE4M1},
+      {"AbsentMapOfAMainDataWadDoesNotExist", {{"A.WAD", ep1}, {"B.WAD", addOnWad}}, {"A.WAD", "B.WAD"},
        "{ENTER}{TAB}{END}{BS}5{ENTER}", "Maps In Wads: E1M1-E1M4 E2M1", kWhiteOnBlue, 0,
-       "SERsetup -COM2 -SKILL 1 -WARP 1 5 -FILE A.WAD B.WAD   ", "E1M5 Is Not In The Wads!"},
+       "SERsetup -COM2 -SKILL 1 -WARP 1 5 -FILE A.WAD B.WAD   ",
+       "E1M5 Does Not Exist In The Wads Or The Game's Own Data!"},
       {"MapOfAnAddOnNotWarned", {{"A.WAD", ep1}, {"B.WAD", addOnWad}}, {"A.WAD", "B.WAD"},
        "{ENTER}{END}{BS}2{ENTER}", "Maps In Wads: E1M1-E1M4 E2M1", kWhiteOnBlue, 0,
        "SERsetup -COM2 -SKILL 1 -WARP 2 1 -FILE A.WAD B.WAD   ", ""},
       {"TwoDigitLevelWarned", {{"A.WAD", kEpisodesOneAndTwo}}, {"A.WAD"},
        "{ENTER}{TAB}{END}2{ENTER}", kEpisodeHint, kWhiteOnBlue, 0,
-       "SERsetup -COM2 -SKILL 1 -WARP 1 12 -FILE A.WAD    ", "E1M12 Is Not In The Wads!"},
+       "SERsetup -COM2 -SKILL 1 -WARP 1 12 -FILE A.WAD    ",
+       "E1M12 Does Not Exist In The Wads Or The Game's Own Data!"},
+      {"TwoDigitEpisodeOfAHeldMapNotWarned", {{"A.WAD", kEpisodesOneAndTwo}}, {"A.WAD"},
+       "{ENTER}{HOME}0{ENTER}", kEpisodeHint, kWhiteOnBlue, 0,
+       "SERsetup -COM2 -SKILL 1 -WARP 01 1 -FILE A.WAD    ", ""},
+      {"AbsentMapBesideAMainDataAddOnDoesNotExist",
+       {{"A.WAD", kEpisodesOneAndTwo}, {"B.WAD", ep1}}, {"A.WAD", "B.WAD"},
+       "{ENTER}{END}{BS}4{ENTER}", kEpisodeHint, kWhiteOnBlue, 0,
+       "SERsetup -COM2 -SKILL 1 -WARP 4 1 -FILE A.WAD B.WAD   ",
+       "E4M1 Does Not Exist In The Wads Or The Game's Own Data!"},
       {"MapNumbersOnlyNotWarned", {{"A.WAD", kMapNumbersWithStrayCode}}, {"A.WAD"},
        "{ENTER}{END}{BS}4{ENTER}", "Maps In Wads: MAP01-MAP32", kWhiteOnBlue, 0,
        "SERsetup -COM2 -SKILL 1 -WARP 4 1 -FILE A.WAD    ", ""},

@@ -54,4 +54,53 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Options, ::testing::ValuesIn(kOptions),
                            return info.param.name;
                          });
 
+struct FitCase {
+  const char* name;
+  std::vector<std::string> arguments;  // the names a run is left with
+  int refused;                          // the argument refused, 0 for none
+};
+
+void PrintTo(const FitCase& row, std::ostream* out) { *out << row.name; }
+
+const std::string kFifty(50, 'N');
+
+const FitCase kFits[] = {
+    {"NoNames", {}, 0},
+    {"FiftyFit", {kFifty, kFifty, kFifty, kFifty}, 0},
+    {"FiftyFourIsRefused", {kFifty + ".WAD"}, 1},
+    {"FiftyOneIsRefused", {"A.WAD", kFifty + "X"}, 2},
+    {"TheLastAddOnCounts", {"A.WAD", "", "", kFifty + "X"}, 4},
+    {"TheFirstThatDoesNotFit", {"A.WAD", kFifty + "X", kFifty + "Y"}, 2},
+    {"IgnoredNamesDoNotCount", {"A.WAD", "", "", "", kFifty + "X"}, 0},
+};
+
+class NamesThatFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(NamesThatFit, AreTheFirstFourWithinFiftyCharacters) {
+  CommandLine line("vorlan", GetParam().arguments);
+  const char* refused = FindNameThatDoesNotFit(line.argc(), line.argv());
+  if (GetParam().refused == 0) {
+    EXPECT_EQ(refused, nullptr) << refused;
+  } else {
+    EXPECT_EQ(refused, line.argv()[GetParam().refused]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, NamesThatFit, ::testing::ValuesIn(kFits),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(NameThatDoesNotFit, IsRefusedInOneLineWithControlCharactersShownAsQuestionMarks) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  const std::string name = kFifty + "\n\x1B[2J.WAD";
+  ASSERT_TRUE(PrintNameDoesNotFit(out, name.c_str()));
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_EQ(text, "vorlan: name longer than 50 characters: " + kFifty + "??[2J.WAD\n");
+}
+
 }  // namespace

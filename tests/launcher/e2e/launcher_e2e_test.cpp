@@ -225,8 +225,8 @@ const HostileCase kHostileCases[] = {
     {"EndlessDeviceAsTheWad", "ln -s /dev/zero Z.WAD", "Z.WAD", {"Enter"},
      "Couldn't Open Z.WAD File!", {"Escape"}, 1, std::nullopt, std::nullopt},
     {"BlankInAName", "true", "'MY FILE.WAD'", {"Enter"},
-     "Wad Names Can't Hold Blanks, | < > Or Control Characters!", {"Escape"}, 1, std::nullopt,
-     std::nullopt},
+     "Wad Names Can't Hold Blanks, | < > , ; = ? * \" Or Control Characters!", {"Escape"}, 1,
+     std::nullopt, std::nullopt},
     {"EmptyEpisode", "true", "A.WAD", {"Enter", "End", "BSpace", "Enter"},
      "Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!", {"Escape"},
      1, std::nullopt, std::nullopt},
@@ -301,14 +301,44 @@ TEST(LauncherCommandLine, HelpAndVersionAnswerFromAPipe) {
   EXPECT_EQ(status, 3);
 }
 
-// After "--" a file really named "--help" is the WAD.
-TEST_F(LauncherInTerminal, AWadNamedHelpAfterTheEndOfTheOptions) {
+// After "--" an argument "--help" is a name, not the option; the form
+// shows it and refuses it as the setup program would take it for one.
+TEST_F(LauncherInTerminal, ANameAfterTheEndOfTheOptionsIsRefusedAsAnOption) {
   std::ofstream(path("--help"), std::ios::binary) << "PWAD E1M3";
   start("-- --help");
   expectFirstForm("--help");
-  ASSERT_TRUE(toSecondForm());
-  acceptSecondForm("1", "3");
-  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 1 3 -FILE --help    ");
+  sendKeys("Enter");
+  EXPECT_TRUE(waitForText(
+      0, 20, "Wad Names Can't Start With - Or Be CON PRN AUX NUL COM1-4 LPT1-3 CLOCK$!"));
+  sendKeys("Escape");
+  expectEndedRestored(1);
+  expectNoFiles();
+}
+
+// A name longer than its field is refused with one line before the terminal
+// is taken: cut to 50 it would name the file that is there.
+TEST_F(LauncherInTerminal, ANameLongerThanItsFieldIsRefusedBeforeTheForms) {
+  const std::string fifty = std::string(46, 'N') + ".WAD";
+  std::ofstream(path(fifty), std::ios::binary) << "PWAD E1M3";
+  typeLine("cd " + tmux::Quote(dir()) + " && stty -g >before; " + std::string(VORLAN_PATH) +
+           " A.WAD '' " + fifty + "WAD 2>errors; echo exit=$?; stty -g >after");
+  expectEndedRestored(4);
+  EXPECT_EQ(FileBytes(path("errors")),
+            "vorlan: name longer than 50 characters: " + fifty + "WAD\n");
+  for (const std::string& row : lines()) EXPECT_EQ(row.find("Vorlan V1.0"), std::string::npos);
+  expectNoFiles();
+}
+
+// Characters are counted as the form shows them, in the locale's encoding:
+// 46 two-byte letters and ".wad" are 50 characters in 96 bytes, and fit.
+TEST_F(LauncherInTerminal, ANameIsMeasuredInTheCharactersItShows) {
+  std::string name;
+  for (int k = 0; k < 46; ++k) name += "\xC3\xA9";
+  name += ".wad";
+  start(tmux::Quote(name), "LC_ALL=C.UTF-8");
+  EXPECT_EQ(lines()[5].substr(0, 35), "Enter Wad File Name" + std::string(16, ' '));
+  sendKeys("Escape");
+  expectEndedRestored(1);
 }
 
 TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
