@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "toolkit/field.h"
+#include "toolkit/field_types.h"
 
 namespace {
 
@@ -12,12 +13,6 @@ bool isLeavingKey(std::int16_t key) {
   return key == FK_TAB || key == FK_ENTER || key == FK_ESC || key == FK_UP || key == FK_DOWN ||
          key == FK_SHIFT_TAB;
 }
-
-bool isNumberType(FieldType type) {
-  return type == FT_INT || type == FT_LONG || type == FT_FLOAT || type == FT_DOUBLE;
-}
-
-bool isFloatingType(FieldType type) { return type == FT_FLOAT || type == FT_DOUBLE; }
 
 // The character a key code puts: the low 8 bits of the code.
 char characterOf(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -162,7 +157,6 @@ std::int16_t Field::getFieldAction() {
 
 std::int16_t Field::editField(std::int16_t key) {
   if (editBuffer == nullptr) return key;
-  const bool floating = isFloatingType(fieldType);
   switch (key) {
     case FK_NONE:
     case FK_TAB:
@@ -205,19 +199,20 @@ std::int16_t Field::editField(std::int16_t key) {
       break;
   }
 
-  if (fieldType == FT_STRING || (key >= '0' && key <= '9')) {
+  const std::uint8_t typed = RulesOfType(fieldType).typed;
+  if ((typed & kTypedAnything) != 0 || (key >= '0' && key <= '9')) {
     manipulateField(key, MF_PUT);
     return key;
   }
   // Number and date fields: only the characters of their text form, and the
   // marked ones only as often as the marks allow.
-  if (key == '/' && fieldType == FT_DATE) {
+  if (key == '/' && (typed & kTypedSlashes) != 0) {
     if (slashCount < 2 && manipulateField(key, MF_PUT) != 0) ++slashCount;
-  } else if (key == '-' && isNumberType(fieldType)) {
+  } else if (key == '-' && (typed & kTypedMinus) != 0) {
     if (hasMinus == 0 && manipulateField(key, MF_PUT) != 0) hasMinus = -1;
-  } else if (key == '.' && floating) {
+  } else if (key == '.' && (typed & kTypedPoint) != 0) {
     if (hasPoint == 0 && manipulateField(key, MF_PUT) != 0) hasPoint = -1;
-  } else if ((key == 'e' || key == 'E') && floating) {
+  } else if ((key == 'e' || key == 'E') && (typed & kTypedExponent) != 0) {
     if (hasExponent == 0 && manipulateField(key, MF_PUT) != 0) hasExponent = -1;
   }
   return key;
@@ -243,13 +238,14 @@ std::int16_t Field::manipulateField(std::int16_t value, std::int16_t action) {
 }
 
 void Field::checkOnOverwrite(std::int16_t character) {
-  if (fieldType == FT_DATE && character == '/') {
+  const std::uint8_t typed = RulesOfType(fieldType).typed;
+  if (character == '/' && (typed & kTypedSlashes) != 0) {
     --slashCount;
-  } else if (isNumberType(fieldType) && character == '-') {
+  } else if (character == '-' && (typed & kTypedMinus) != 0) {
     hasMinus = 0;
-  } else if (isFloatingType(fieldType) && character == '.') {
+  } else if (character == '.' && (typed & kTypedPoint) != 0) {
     hasPoint = 0;
-  } else if (isFloatingType(fieldType) && (character == 'e' || character == 'E')) {
+  } else if ((character == 'e' || character == 'E') && (typed & kTypedExponent) != 0) {
     hasExponent = 0;
   }
 }
