@@ -9,10 +9,20 @@
 
 namespace {
 
-bool isLeavingKey(std::int16_t key) {
-  return key == FK_TAB || key == FK_ENTER || key == FK_ESC || key == FK_UP || key == FK_DOWN ||
-         key == FK_SHIFT_TAB;
-}
+// The keys that end the editing of a field, each with what it asks of the
+// form.
+struct LeavingKey {
+  FieldKeys key;
+  FieldExit exit;
+};
+
+constexpr LeavingKey kLeavingKeys[] = {
+    {FK_TAB, FieldExit::kNext},     {FK_DOWN, FieldExit::kNext},
+    {FK_UP, FieldExit::kPrevious},  {FK_SHIFT_TAB, FieldExit::kPrevious},
+    {FK_ENTER, FieldExit::kCommit}, {FK_ESC, FieldExit::kCancel},
+};
+
+bool isLeavingKey(std::int16_t key) { return FieldExitOf(key) != FieldExit::kStay; }
 
 // The character a key code puts: the low 8 bits of the code.
 char characterOf(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -131,11 +141,18 @@ std::int16_t stepRight(Field& field) {
 
 }  // namespace
 
+FieldExit FieldExitOf(std::int16_t key) {
+  for (const LeavingKey& leaving : kLeavingKeys) {
+    if (leaving.key == key) return leaving.exit;
+  }
+  return FieldExit::kStay;
+}
+
 std::int16_t Field::userInput() {
   if (con::kbhit() == 0) return FK_NONE;
   const int first = con::getch();
   if (first != 0) return static_cast<std::int16_t>(first);
-  return static_cast<std::int16_t>(-con::getch());
+  return con::key::extended(con::getch());
 }
 
 std::int16_t Field::waitForInput() {
@@ -157,15 +174,9 @@ std::int16_t Field::getFieldAction() {
 
 std::int16_t Field::editField(std::int16_t key) {
   if (editBuffer == nullptr) return key;
+  // No key, and a key that leaves the field, change nothing in it.
+  if (key == FK_NONE || isLeavingKey(key)) return key;
   switch (key) {
-    case FK_NONE:
-    case FK_TAB:
-    case FK_ENTER:
-    case FK_ESC:
-    case FK_UP:
-    case FK_DOWN:
-    case FK_SHIFT_TAB:
-      return key;
     case FK_BACKSPACE:
     case FK_DELETE: {
       // The character that the deletion would remove (none before the
