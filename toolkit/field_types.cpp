@@ -28,21 +28,24 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The decimal value of a text as a 32-bit long integer: leading white space,
 // one sign, then digits up to the first other character; no digits give 0.
 // A value beyond the 32-bit range saturates at its end, so the same text
-// gives the same value on every machine.
+// gives the same value on every machine. The sums stay in 32 bits, which a
+// 16-bit processor adds without help.
 std::int32_t decimalValue(const char* text) {
-  constexpr std::int64_t kBeyondRange = std::int64_t{INT32_MAX} + 2;
+  // A magnitude no sign brings back into range, and the largest one that
+  // another digit cannot carry past it.
+  constexpr std::uint32_t kBeyondRange = std::uint32_t{INT32_MAX} + 2;
+  constexpr std::uint32_t kLargestToGrow = (kBeyondRange - 9) / 10;
   while (isSpace(*text)) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
-  std::int64_t magnitude = 0;
+  std::uint32_t magnitude = 0;
   for (; isDigit(*text); ++text) {
-    // Stop growing once the value cannot come back into range.
-    if (magnitude < kBeyondRange) magnitude = magnitude * 10 + (*text - '0');
+    const auto digit = static_cast<std::uint32_t>(*text - '0');
+    magnitude = magnitude <= kLargestToGrow ? magnitude * 10 + digit : kBeyondRange;
   }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
+  constexpr std::uint32_t kLargestNegative = std::uint32_t{INT32_MAX} + 1;
+  if (negative) return magnitude >= kLargestNegative ? INT32_MIN : -static_cast<std::int32_t>(magnitude);
+  return magnitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(magnitude);
 }
 
 std::int16_t low16Bits(std::int32_t value) {
