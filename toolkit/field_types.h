@@ -12,14 +12,15 @@
 // What typing may add to a text beyond the digits. The marks of the field
 // keep '-', '.' and 'e' or 'E' to one each and '/' to two.
 enum : std::uint8_t {
-  kTypedSlashes = 1,     // up to two '/', counted in slashCount
-  kTypedMinus = 2,       // one '-', marked in hasMinus
-  kTypedPoint = 4,       // one '.', marked in hasPoint
-  kTypedExponent = 8,    // one 'e' or 'E', marked in hasExponent
-  kTypedAnything = 16,   // every character, unmarked: free text
+  kTypedSlashes = 1,    // up to two '/', counted in slashCount
+  kTypedMinus = 2,      // one '-', marked in hasMinus
+  kTypedPoint = 4,      // one '.', marked in hasPoint
+  kTypedExponent = 8,   // one 'e' or 'E', marked in hasExponent
+  kTypedAnything = 16,  // every character, unmarked: free text
 };
 
-// The marks that a number's text is read for when it is shown.
+// A type that takes any of these is a number, whose text is read for all
+// three marks when it is shown.
 constexpr std::uint8_t kNumberMarks = kTypedMinus | kTypedPoint | kTypedExponent;
 
 struct FieldTypeRules {
