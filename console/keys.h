@@ -8,37 +8,43 @@
 
 namespace con::key {
 
-constexpr std::int16_t kNone = 0;
+// Every key code, ordinary or extended, fits 16 signed bits.
+using Code = std::int16_t;
+
+// The code of the extended key whose scan code getch hands over after its 0.
+constexpr Code extended(int scanCode) { return static_cast<Code>(-scanCode); }
+
+constexpr Code kNone = 0;
 
 // Ordinary keys that the forms act on.
-constexpr std::int16_t kBackspace = 8;
-constexpr std::int16_t kTab = 9;
-constexpr std::int16_t kEnter = 13;
-constexpr std::int16_t kEscape = 27;
+constexpr Code kBackspace = 8;
+constexpr Code kTab = 9;
+constexpr Code kEnter = 13;
+constexpr Code kEscape = 27;
 
 // Extended keys.
-constexpr std::int16_t kShiftTab = -15;
-constexpr std::int16_t kF1 = -59;
-constexpr std::int16_t kF2 = -60;
-constexpr std::int16_t kF3 = -61;
-constexpr std::int16_t kF4 = -62;
-constexpr std::int16_t kF5 = -63;
-constexpr std::int16_t kF6 = -64;
-constexpr std::int16_t kF7 = -65;
-constexpr std::int16_t kF8 = -66;
-constexpr std::int16_t kF9 = -67;
-constexpr std::int16_t kF10 = -68;
-constexpr std::int16_t kHome = -71;
-constexpr std::int16_t kUp = -72;
-constexpr std::int16_t kPageUp = -73;
-constexpr std::int16_t kLeft = -75;
-constexpr std::int16_t kRight = -77;
-constexpr std::int16_t kEnd = -79;
-constexpr std::int16_t kDown = -80;
-constexpr std::int16_t kPageDown = -81;
-constexpr std::int16_t kInsert = -82;
-constexpr std::int16_t kDelete = -83;
-constexpr std::int16_t kF11 = -133;
-constexpr std::int16_t kF12 = -134;
+constexpr Code kShiftTab = extended(15);
+constexpr Code kF1 = extended(59);
+constexpr Code kF2 = extended(60);
+constexpr Code kF3 = extended(61);
+constexpr Code kF4 = extended(62);
+constexpr Code kF5 = extended(63);
+constexpr Code kF6 = extended(64);
+constexpr Code kF7 = extended(65);
+constexpr Code kF8 = extended(66);
+constexpr Code kF9 = extended(67);
+constexpr Code kF10 = extended(68);
+constexpr Code kHome = extended(71);
+constexpr Code kUp = extended(72);
+constexpr Code kPageUp = extended(73);
+constexpr Code kLeft = extended(75);
+constexpr Code kRight = extended(77);
+constexpr Code kEnd = extended(79);
+constexpr Code kDown = extended(80);
+constexpr Code kPageDown = extended(81);
+constexpr Code kInsert = extended(82);
+constexpr Code kDelete = extended(83);
+constexpr Code kF11 = extended(133);
+constexpr Code kF12 = extended(134);
 
 }  // namespace con::key

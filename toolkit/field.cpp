@@ -1,14 +1,15 @@
 // The field's record, set-up, the conversion of the bound variable into edit
 // text, drawing and the accessors. Editing keys are in field_edit.cpp, the
-// check and write-back in field_update.cpp.
+// check and write-back in field_update.cpp, what differs between the types
+// in field_types.cpp.
 #include "toolkit/field.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "console/console.h"
 #include "toolkit/dtext.h"
+#include "toolkit/field_types.h"
 
 namespace {
 
@@ -18,52 +19,10 @@ constexpr std::int16_t kLargestMaxLength = 32766;
 
 constexpr std::uint8_t kDefaultColour = 0x0F;  // white on black, not blinking
 
-// The longest text of each bound type: "-128/-128/-32768", "-32768",
-// "-2147483648", and "%G" of a float and of a double ("-1.17549E-38",
-// "-1.79769E+308"). A string holds no more than maxLength characters.
-constexpr std::int16_t kLongestText[] = {16, 6, 11, 12, 13, 0};
-
 // The characters an edit buffer of the type and maximum length holds.
 std::int16_t bufferLengthFor(FieldType type, std::int16_t maxLen) {
-  const bool known = type >= FT_DATE && type <= FT_STRING;
-  const std::int16_t longest = known ? kLongestText[type] : std::int16_t{0};
+  const std::int16_t longest = RulesOfType(type).longestText;
   return longest > maxLen ? longest : maxLen;
-}
-
-// The value of a number field as text, written whole into room bytes.
-void formatNumber(FieldType type, const void* variable, char* text, std::size_t room) {
-  switch (type) {
-    case FT_INT:
-      std::snprintf(text, room, "%d",
-                    static_cast<int>(*static_cast<const std::int16_t*>(variable)));
-      return;
-    case FT_LONG:
-      std::snprintf(text, room, "%ld",
-                    static_cast<long>(*static_cast<const std::int32_t*>(variable)));
-      return;
-    case FT_FLOAT:
-      std::snprintf(text, room, "%G", static_cast<double>(*static_cast<const float*>(variable)));
-      return;
-    case FT_DOUBLE:
-      std::snprintf(text, room, "%G", *static_cast<const double*>(variable));
-      return;
-    default:
-      text[0] = '\0';
-      return;
-  }
-}
-
-bool isNumberType(FieldType type) { return type >= FT_INT && type <= FT_DOUBLE; }
-
-// A bound text, read no further than most characters, whatever the size of
-// the array it is in.
-void copyAtMost(char* to, const char* from, std::int16_t most) {
-  std::int16_t length = 0;
-  while (length < most && from[length] != '\0') {
-    to[length] = from[length];
-    ++length;
-  }
-  to[length] = '\0';
 }
 
 }  // namespace
@@ -156,18 +115,11 @@ void Field::showActive() {
 
 void Field::typeConvertToBuffer() {
   if (editBuffer == nullptr) return;
-  const std::size_t room = static_cast<std::size_t>(returnBufferLength()) + 1;
-  if (fieldType == FT_DATE) {
-    const date& value = *static_cast<const date*>(variable);
-    std::snprintf(editBuffer, room, "%d/%d/%d", static_cast<int>(value.day),
-                  static_cast<int>(value.month), static_cast<int>(value.year));
-    slashCount = 2;  // the whole text is kept, so both slashes are in it
-  } else if (fieldType == FT_STRING) {
-    copyAtMost(editBuffer, static_cast<const char*>(variable), maxLength);
-  } else {
-    formatNumber(fieldType, variable, editBuffer, room);
-  }
-  if (isNumberType(fieldType)) {
+  const FieldTypeRules& rules = RulesOfType(fieldType);
+  rules.format(variable, editBuffer, static_cast<std::size_t>(returnBufferLength()) + 1);
+  // The whole text is kept, so a date's text holds both its slashes.
+  if ((rules.typed & kTypedSlashes) != 0) slashCount = 2;
+  if ((rules.typed & kNumberMarks) != 0) {
     hasMinus = checkSpecialChars(editBuffer, 0);
     hasPoint = checkSpecialChars(editBuffer, 1);
     hasExponent = checkSpecialChars(editBuffer, 2);

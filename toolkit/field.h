@@ -18,10 +18,11 @@ enum FieldType : std::int16_t {
   FT_STRING = 5,  // NUL-terminated text with room for maxLength + 1 bytes
 };
 
-// Key codes, the console's own: an ordinary key is its character code
-// (1-255), an extended key 0 minus its scan code, 0 no key. Any other code is
-// a valid key too.
-enum FieldKeys : std::int16_t {
+// The key codes that a field reads and handles, named as its callers name
+// them: the console's codes and their width (console/keys.h), where an
+// ordinary key is its character code, an extended key 0 minus its scan code
+// and 0 no key. Any other code is a valid key too.
+enum FieldKeys : con::key::Code {
   FK_NONE = con::key::kNone,
   FK_BACKSPACE = con::key::kBackspace,
   FK_TAB = con::key::kTab,
@@ -37,6 +38,20 @@ enum FieldKeys : std::int16_t {
   FK_INSERT = con::key::kInsert,
   FK_DELETE = con::key::kDelete,
 };
+
+// What a key asks of the form when it ends the editing of a field.
+enum class FieldExit : std::uint8_t {
+  kStay,      // not a leaving key: the field goes on editing
+  kNext,      // the next field, the first after the last
+  kPrevious,  // the previous field, the last before the first
+  kCommit,    // check every field, then write every field back
+  kCancel,    // abandon the form
+};
+
+// What the key asks when it leaves a field, from the one list of leaving
+// keys that the field's key loop and the form's both read; kStay for every
+// other key.
+FieldExit FieldExitOf(std::int16_t key);
 
 // The record a date field binds to.
 struct date {

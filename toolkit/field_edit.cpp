@@ -5,19 +5,24 @@
 
 #include "console/console.h"
 #include "toolkit/field.h"
+#include "toolkit/field_types.h"
 
 namespace {
 
-bool isLeavingKey(std::int16_t key) {
-  return key == FK_TAB || key == FK_ENTER || key == FK_ESC || key == FK_UP || key == FK_DOWN ||
-         key == FK_SHIFT_TAB;
-}
+// The keys that end the editing of a field, each with what it asks of the
+// form.
+struct LeavingKey {
+  FieldKeys key;
+  FieldExit exit;
+};
 
-bool isNumberType(FieldType type) {
-  return type == FT_INT || type == FT_LONG || type == FT_FLOAT || type == FT_DOUBLE;
-}
+constexpr LeavingKey kLeavingKeys[] = {
+    {FK_TAB, FieldExit::kNext},     {FK_DOWN, FieldExit::kNext},
+    {FK_UP, FieldExit::kPrevious},  {FK_SHIFT_TAB, FieldExit::kPrevious},
+    {FK_ENTER, FieldExit::kCommit}, {FK_ESC, FieldExit::kCancel},
+};
 
-bool isFloatingType(FieldType type) { return type == FT_FLOAT || type == FT_DOUBLE; }
+bool isLeavingKey(std::int16_t key) { return FieldExitOf(key) != FieldExit::kStay; }
 
 // The character a key code puts: the low 8 bits of the code.
 char characterOf(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -136,11 +141,18 @@ std::int16_t stepRight(Field& field) {
 
 }  // namespace
 
+FieldExit FieldExitOf(std::int16_t key) {
+  for (const LeavingKey& leaving : kLeavingKeys) {
+    if (leaving.key == key) return leaving.exit;
+  }
+  return FieldExit::kStay;
+}
+
 std::int16_t Field::userInput() {
   if (con::kbhit() == 0) return FK_NONE;
   const int first = con::getch();
   if (first != 0) return static_cast<std::int16_t>(first);
-  return static_cast<std::int16_t>(-con::getch());
+  return con::key::extended(con::getch());
 }
 
 std::int16_t Field::waitForInput() {
@@ -162,16 +174,9 @@ std::int16_t Field::getFieldAction() {
 
 std::int16_t Field::editField(std::int16_t key) {
   if (editBuffer == nullptr) return key;
-  const bool floating = isFloatingType(fieldType);
+  // No key, and a key that leaves the field, change nothing in it.
+  if (key == FK_NONE || isLeavingKey(key)) return key;
   switch (key) {
-    case FK_NONE:
-    case FK_TAB:
-    case FK_ENTER:
-    case FK_ESC:
-    case FK_UP:
-    case FK_DOWN:
-    case FK_SHIFT_TAB:
-      return key;
     case FK_BACKSPACE:
     case FK_DELETE: {
       // The character that the deletion would remove (none before the
@@ -205,19 +210,20 @@ std::int16_t Field::editField(std::int16_t key) {
       break;
   }
 
-  if (fieldType == FT_STRING || (key >= '0' && key <= '9')) {
+  const std::uint8_t typed = RulesOfType(fieldType).typed;
+  if ((typed & kTypedAnything) != 0 || (key >= '0' && key <= '9')) {
     manipulateField(key, MF_PUT);
     return key;
   }
   // Number and date fields: only the characters of their text form, and the
   // marked ones only as often as the marks allow.
-  if (key == '/' && fieldType == FT_DATE) {
+  if (key == '/' && (typed & kTypedSlashes) != 0) {
     if (slashCount < 2 && manipulateField(key, MF_PUT) != 0) ++slashCount;
-  } else if (key == '-' && isNumberType(fieldType)) {
+  } else if (key == '-' && (typed & kTypedMinus) != 0) {
     if (hasMinus == 0 && manipulateField(key, MF_PUT) != 0) hasMinus = -1;
-  } else if (key == '.' && floating) {
+  } else if (key == '.' && (typed & kTypedPoint) != 0) {
     if (hasPoint == 0 && manipulateField(key, MF_PUT) != 0) hasPoint = -1;
-  } else if ((key == 'e' || key == 'E') && floating) {
+  } else if ((key == 'e' || key == 'E') && (typed & kTypedExponent) != 0) {
     if (hasExponent == 0 && manipulateField(key, MF_PUT) != 0) hasExponent = -1;
   }
   return key;
@@ -243,13 +249,14 @@ std::int16_t Field::manipulateField(std::int16_t value, std::int16_t action) {
 }
 
 void Field::checkOnOverwrite(std::int16_t character) {
-  if (fieldType == FT_DATE && character == '/') {
+  const std::uint8_t typed = RulesOfType(fieldType).typed;
+  if (character == '/' && (typed & kTypedSlashes) != 0) {
     --slashCount;
-  } else if (isNumberType(fieldType) && character == '-') {
+  } else if (character == '-' && (typed & kTypedMinus) != 0) {
     hasMinus = 0;
-  } else if (isFloatingType(fieldType) && character == '.') {
+  } else if (character == '.' && (typed & kTypedPoint) != 0) {
     hasPoint = 0;
-  } else if (isFloatingType(fieldType) && (character == 'e' || character == 'E')) {
+  } else if ((character == 'e' || character == 'E') && (typed & kTypedExponent) != 0) {
     hasExponent = 0;
   }
 }

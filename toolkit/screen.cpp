@@ -89,21 +89,19 @@ std::int16_t Screen::activate() {
     Field* left = currentField(fieldList);
     left->showActive();
     const std::int16_t key = keyLeaving(left);
-    switch (key) {
-      case FK_TAB:
-      case FK_DOWN:
+    switch (FieldExitOf(key)) {
+      case FieldExit::kNext:
         if (fieldList.movedown() == nullptr) fieldList.settostart();
         break;
-      case FK_UP:
-      case FK_SHIFT_TAB:
+      case FieldExit::kPrevious:
         if (fieldList.moveup() == nullptr) fieldList.settoend();
         break;
-      case FK_ENTER:
-        if (passAllFields(UD_CHECK) && passAllFields(UD_CHECK | UD_WRITE)) return FK_ENTER;
+      case FieldExit::kCommit:
+        if (passAllFields(UD_CHECK) && passAllFields(UD_CHECK | UD_WRITE)) return key;
         break;
-      case FK_ESC:
-        return FK_ESC;
-      default:
+      case FieldExit::kCancel:
+        return key;
+      case FieldExit::kStay:
         break;
     }
     checkCursor(CC_COLUMN | CC_INSERT, left, currentField(fieldList));

@@ -231,6 +231,27 @@ TEST_F(FieldTest, AStringArrayIsReadNoFurtherThanTheFieldHolds) {
   EXPECT_EQ(text(), "abcd");
 }
 
+// A value outside FieldType names no type: such a field holds no more than
+// its maximum length, shows an empty text, takes digits alone and stores
+// nothing into its variable.
+TEST_F(FieldTest, AFieldOfNoKnownTypeShowsNothingTakesDigitsAndStoresNothing) {
+  for (const int value : {FT_STRING + 1, -1, 100}) {
+    SCOPED_TRACE(value);
+    const auto type = static_cast<FieldType>(value);
+    unsigned char variable[16];
+    std::memset(variable, 0x5A, sizeof variable);
+    ASSERT_EQ(field.setUp(variable, kX, kY, 10, 8, 14, 1, type, nullptr), 0);
+    EXPECT_EQ(field.returnBufferLength(), 8);
+    field.show();
+    EXPECT_EQ(text(), "");
+    for (const char c : std::string("1-/.eE a2")) field.editField(c);
+    EXPECT_EQ(text(), "12");
+    EXPECT_EQ(field.upDate(UD_CHECK | UD_WRITE), 0);
+    EXPECT_EQ(std::vector<unsigned char>(variable, variable + sizeof variable),
+              std::vector<unsigned char>(sizeof variable, 0x5A));
+  }
+}
+
 TEST_F(FieldTest, ShowDrawsTheWindowInTheFieldsColourWithBlanksBehindTheText) {
   ASSERT_EQ(setUp(FT_INT, 5, 6), 0);
   bound.integer = 3;
