@@ -328,17 +328,17 @@ std::vector<std::string> DosBox::saveErrorlevel(const std::string& file) {
   // each rung jumps to a line that writes its number. (A redirection on an
   // IF line happens even when the test fails, so none stands there.) GOTO
   // finds the first label of its name, and DOS reads 8 characters of one.
-  // DOSBox-X's shell traps on a batch file of more than about 4 KB once a
-  // program with redirected input has run, so its ladder names only the
-  // codes the programs give (0-15, 128-143, 255) and writes -1 for a code
-  // between those.
+  // DOSBox-X traps more often the longer the batch file (always beyond
+  // about 4 KB once a program with redirected input has run), so its
+  // ladder names only the codes the programs give (0-9, 130, 255) and
+  // writes -1 for a code between those.
   std::vector<int> rungs;
   for (int level = 255; level >= 0; --level) {
-    const bool named = level < 16 || (level >= 128 && level < 144) || level == 255;
-    if (emulator_ == Emulator::kDosBox || named || level == 16 || level == 144) rungs.push_back(level);
+    const bool named = level < 10 || level == 130 || level == 255;
+    if (emulator_ == Emulator::kDosBox || named || level == 10 || level == 131) rungs.push_back(level);
   }
   const auto written = [&](int level) {
-    const bool between = emulator_ == Emulator::kDosBoxX && (level == 16 || level == 144);
+    const bool between = emulator_ == Emulator::kDosBoxX && (level == 10 || level == 131);
     return between ? std::string("-1") : std::to_string(level);
   };
   const std::string prefix(1, ladder_++);
