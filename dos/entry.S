@@ -6,6 +6,32 @@
     .section .startup, "ax"
     .globl _start
 _start:
+    # The compiler's code is 386 code: on an 8086 or a 286 its first 32-bit
+    # instruction is an invalid opcode and the machine stops. So the
+    # processor is told apart first, in 8086 instructions only. FLAGS bits
+    # 12-15 cannot be cleared on an 8086 (or 80186); in real mode on a 286
+    # they cannot be set; a 386 or later keeps what is written there.
+    pushfw                      # the flags as DOS left them, put back after
+    pushfw
+    popw %ax
+    andw $0x0FFF, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    andw $0xF000, %ax
+    cmpw $0xF000, %ax
+    je 2f                       # an 8086
+    pushfw
+    popw %ax
+    orw $0x7000, %ax
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    testw $0x7000, %ax
+    jz 2f                       # a 286
+    popfw
     cld
     # A full 64 KiB segment or nothing: the word at PSP offset 2 is the
     # first paragraph beyond the memory DOS gave the program.
@@ -18,6 +44,21 @@ _start:
 1:  movl $__stack_top, %esp     # the stack: the top of the segment, down
     fninit
     calll StartProgram          # does not return
+
+    # Less than a 386: one line on standard error (INT 21h AH=40h) and the
+    # processor's own errorlevel (AH=4Ch), in 8086 instructions.
+2:  pushw %cs
+    popw %ds
+    movw $0x4000, %ax
+    movw $2, %bx
+    movw $(processorMessageEnd - processorMessage), %cx
+    movw $processorMessage, %dx
+    int $0x21
+    movw $0x4C09, %ax
+    int $0x21
+processorMessage:
+    .ascii "VORLAN needs a 386 or later.\r\n"
+processorMessageEnd:
 
     .text
     # INT 23h: DOS saw Ctrl-C or Ctrl-Break. Only noted here; the console

@@ -175,7 +175,14 @@ void biosSetVideoMode(std::uint8_t mode) {
   asm volatile("int $0x10" : : "a"(ax) : "memory");
 }
 
-int biosTextRows() { return peekFar(0x0040, 0x0084) + 1; }
+// EGA and VGA BIOSes keep the last row's number at 0040:0084. A CGA BIOS,
+// like every BIOS before the EGA, leaves that byte at 0: its colour text
+// modes always have 25 rows.
+int biosTextRows() {
+  constexpr int kCgaRows = 25;
+  const std::uint8_t lastRow = peekFar(0x0040, 0x0084);
+  return lastRow == 0 ? kCgaRows : lastRow + 1;
+}
 
 // INT 10h AX=1112h load the ROM's 8 x 8 font: BL block 0; the BIOS sets
 // the rows that fit.

@@ -63,7 +63,7 @@ std::uint32_t biosTicks();
 std::uint8_t biosVideoMode();
 void biosSetVideoMode(std::uint8_t mode);
 // The rows of the text screen, from the BIOS data area (0040:0084 holds
-// the last row's number).
+// the last row's number on an EGA or VGA; 25 where a CGA leaves it 0).
 int biosTextRows();
 // Loads the 8 x 8 font into the current text mode: 50 rows on a VGA.
 void biosLoad8x8Font();

@@ -23,8 +23,7 @@ namespace {
 class DosBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    ASSERT_TRUE(DosBox::Ready(why)) << why;
+    VORLAN_REQUIRE_DOS(Emulator::kDosBox);
     ASSERT_FALSE(box.folder().empty());
   }
 
@@ -160,20 +159,38 @@ TEST_F(DosBoxTest, CommandTailSplitsIntoArgumentsAsDosProgramsDo) {
   }
 }
 
-// With most of the memory taken (DOSBox's LOADFIX holds 590 KiB below the
-// program), DOS gives VORLAN.COM less than a segment: it says so in one
-// line and does nothing else.
-TEST_F(DosBoxTest, RefusesToStartInLessThanAWholeSegment) {
+// With all but 48 KiB of the memory a program gets held by LOADFIX below
+// it (enough to load the 38 KB file), DOS gives VORLAN.COM less than a
+// segment: it says so in one line and
+// does nothing else. The emulators give programs different amounts of
+// memory, so the run measures it first (RTCHECK's "M").
+class WholeSegment : public ::testing::TestWithParam<Emulator> {};
+
+TEST_P(WholeSegment, RefusesToStartInLessThanAWholeSegment) {
+  VORLAN_REQUIRE_DOS(GetParam());
+  DosBox box(GetParam());
+  box.putProgram("RTCHECK");
+  box.putFile("CASES.TXT", "M\n");
+  ASSERT_TRUE(box.run({"RTCHECK CASES.TXT MEMORY.TXT"})) << box.log();
+  const std::string memory = box.file("MEMORY.TXT").value_or("");
+  ASSERT_EQ(memory.rfind("memory ", 0), 0u) << memory;
+  const int held = std::atoi(memory.c_str() + 7) - 48;
+  ASSERT_GT(held, 64) << memory;
+
   box.putProgram("VORLAN");
   box.putProgram("SCRDUMP");
-  run({"CLS", "LOADFIX -590 VORLAN", "SCRDUMP SCREEN.BIN"});
+  ASSERT_TRUE(box.run({"CLS", "LOADFIX -" + std::to_string(held) + " VORLAN", "SCRDUMP SCREEN.BIN"}))
+      << box.log();
   const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
   ASSERT_TRUE(dump) << box.log();
-  EXPECT_EQ(dump->rowText(0), "590 kb allocated.") << "LOADFIX took the memory";
+  EXPECT_EQ(dump->rowText(0), std::to_string(held) + " kb allocated.") << "LOADFIX took the memory";
   EXPECT_EQ(dump->rowText(1), "Not enough memory: a full 64 KiB segment is needed.");
   EXPECT_FALSE(box.file("PELVORN.CFG"));
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Emulators, WholeSegment, ::testing::Values(Emulator::kDosBox, Emulator::kDosBoxX),
+                         [](const auto& info) { return std::string(EmulatorName(info.param)); });
 
 // DOS's convention for the usage: VORLAN /? prints it (redirected here into
 // a file, CR LF line ends, at most 79 columns), ends with errorlevel 0 and
@@ -224,7 +241,7 @@ namespace {
 // steps DOSBox users need.
 TEST(DosUsersPage, IsADosTextFileThatTellsHowToLink) {
   std::ifstream in(DosBox::BuildFolder() + "/VORLAN.TXT", std::ios::binary);
-  ASSERT_TRUE(in) << "no VORLAN.TXT in " << DosBox::BuildFolder() << ": run make dos";
+  if (!in) GTEST_FAIL() << "the DOS build is missing (no VORLAN.TXT in " << DosBox::BuildFolder() << "): run make dos";
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int line = 1;
   int column = 0;
@@ -247,6 +264,27 @@ TEST(DosUsersPage, IsADosTextFileThatTellsHowToLink) {
                              "server:", "LOADWAD", "130"}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's segment map is the one make dos printed when it linked
+// VORLAN.COM (build-dos/SEGMENTS.md): a layout that moved makes it stale.
+TEST(DosSegmentMap, InTheReadmeIsTheOneLinked) {
+  std::ifstream linked(DosBox::BuildFolder() + "/SEGMENTS.md", std::ios::binary);
+  if (!linked) GTEST_FAIL() << "the DOS build is missing (no SEGMENTS.md in " << DosBox::BuildFolder() << "): run make dos";
+  const std::string rows((std::istreambuf_iterator<char>(linked)), std::istreambuf_iterator<char>());
+  std::ifstream readme(VORLAN_README, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  const std::string begin = "<!-- segment map -->\n";
+  const std::size_t start = text.find(begin);
+  const std::size_t end = text.find("<!-- end of the segment map -->");
+  ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << "no segment map in README.md";
+  EXPECT_EQ(text.substr(start + begin.size(), end - start - begin.size()), rows)
+      << "README.md's segment map is stale: write it anew with\n  cmake -DREADME=README.md -DOUTPUT="
+      << DosBox::BuildFolder() << "/SEGMENTS.md -P dos/segment_map.cmake";
 }
 
 }  // namespace

@@ -126,12 +126,18 @@ const Flow kFlows[] = {
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD 100%%.WAD B.WAD C.WAD ", "Enter Wad Additon 1                100%.WAD"},
 };
 
+// This file is built twice: flows_test runs the DOS side in DOSBox 0.74,
+// flows_dosbox_x_test in DOSBox-X, which also plays other PCs and types
+// keys as key events.
+#ifdef VORLAN_FLOWS_ON_DOSBOX_X
+constexpr Emulator kEmulator = Emulator::kDosBoxX;
+#else
+constexpr Emulator kEmulator = Emulator::kDosBox;
+#endif
+
 class DosFlow : public ::testing::TestWithParam<Flow> {
  protected:
-  void SetUp() override {
-    std::string why;
-    ASSERT_TRUE(DosBox::Ready(why)) << why;
-  }
+  void SetUp() override { VORLAN_REQUIRE_DOS(kEmulator); }
 };
 
 // The characters of the page, row after row, each row ended by '\n'.
@@ -153,18 +159,27 @@ std::string Cell(const std::string& page, std::size_t at) {
   return text;
 }
 
-TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
-  const Flow& flow = GetParam();
+// How the DOS side gets the flow's keys.
+enum class KeysBy : std::uint8_t { kRedirectedInput, kKeyEvents };
+
+// Runs the flow on the host and in the emulator, and compares what both
+// leave.
+void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy) {
+  if (kEmulator == Emulator::kDosBoxX && !flow.folder.readOnly.empty()) {
+    GTEST_SKIP() << "DOSBox-X's FAT drive lets a program open a read-only file for writing "
+                    "(DOS refuses it: access denied)";
+  }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
 
-  DosBox box;
+  DosBox box(kEmulator, machine);
   for (const auto& [name, bytes] : flow.folder.files) box.putFile(name, bytes);
   for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(name));
   for (const std::string& name : flow.folder.readOnly) ASSERT_TRUE(box.makeReadOnly(name)) << name;
   box.putProgram("VORLAN");
   box.putProgram("SCRDUMP");
   box.putFile("KEYS.IN", KeyBytes(keys));
+  if (keysBy == KeysBy::kKeyEvents) box.typeKeys(keys);
   std::string command = "VORLAN";
   for (std::string argument : flow.arguments) {
     // A batch line hands "%%" over as one '%'.
@@ -173,7 +188,7 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
     }
     command += " " + argument;
   }
-  std::vector<std::string> lines = {command + " < KEYS.IN"};
+  std::vector<std::string> lines = {keysBy == KeysBy::kKeyEvents ? command : command + " < KEYS.IN"};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   lines.push_back("SCRDUMP SCREEN.BIN");
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
@@ -211,11 +226,126 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
   }
 }
 
+TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
+  ExpectTheHostBuildByteForByte(GetParam(), Machine{}, KeysBy::kRedirectedInput);
+}
+
 INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
+#ifdef VORLAN_FLOWS_ON_DOSBOX_X
+namespace {
+
+const Flow& FlowNamed(const std::string& name) {
+  for (const Flow& flow : kFlows) {
+    if (flow.name == name) return flow;
+  }
+  ADD_FAILURE() << "no flow " << name;
+  return kFlows[0];
+}
+
+// A PC that DOSBox-X plays.
+struct Pc {
+  const char* name;
+  Machine machine;
+};
+
+std::string PcName(const ::testing::TestParamInfo<Pc>& info) { return info.param.name; }
+void PrintTo(const Pc& pc, std::ostream* out) { *out << pc.machine.machine << " " << pc.machine.cpuType; }
+
+class OnPc : public ::testing::TestWithParam<Pc> {
+ protected:
+  void SetUp() override { VORLAN_REQUIRE_DOS(kEmulator); }
+
+  // Runs VORLAN.COM on the sample WAD with the keys redirected, its
+  // errorlevel into RC.TXT, then `after`.
+  void runVorlan(DosBox& box, const char* keys, const std::string& after) {
+    box.putProgram("VORLAN");
+    box.putFile("SAMPLE.WAD", kSampleWad);
+    box.putFile("KEYS.IN", KeyBytes(KeyScript(keys)));
+    std::vector<std::string> lines = {"CLS", "VORLAN SAMPLE.WAD < KEYS.IN"};
+    for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+    if (!after.empty()) lines.push_back(after);
+    ASSERT_TRUE(box.run(lines)) << box.log();
+  }
+
+  static int errorlevel(const DosBox& box) { return std::atoi(box.file("RC.TXT").value_or("-1").c_str()); }
+};
+
+// Every colour adapter (a CGA's BIOS keeps no rows count) with a 386: the
+// screens and files of the host build.
+using ColourPc = OnPc;
+
+TEST_P(ColourPc, RunsAFlowAsTheHostBuild) {
+  ExpectTheHostBuildByteForByte(FlowNamed("IpxWithDeathmatch"), GetParam().machine, KeysBy::kRedirectedInput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ColourPc,
+                         ::testing::Values(Pc{"Cga", {"cga", "auto"}}, Pc{"Ega", {"ega", "auto"}},
+                                           Pc{"VgaOnly", {"vgaonly", "auto"}},
+                                           Pc{"SvgaS3", {"svga_s3", "auto"}}, Pc{"Cpu386", {"svga_s3", "386"}}),
+                         PcName);
+
+// A monochrome adapter has no colour text mode: refused with errorlevel 3
+// (its message goes to its own text page), nothing written.
+using MonochromePc = OnPc;
+
+TEST_P(MonochromePc, IsRefusedWithErrorlevel3) {
+  DosBox box(kEmulator, GetParam().machine);
+  runVorlan(box, "{ENTER}{ENTER}", "");
+  EXPECT_EQ(errorlevel(box), 3);
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MonochromePc,
+                         ::testing::Values(Pc{"Hercules", {"hercules", "auto"}}, Pc{"Mda", {"mda", "auto"}}),
+                         PcName);
+
+// On a processor before the 386 the start-up says so in one line and ends
+// with errorlevel 9 before any 386 instruction; DUMP86, in 8086 code, reads
+// the screen back.
+using EarlyProcessor = OnPc;
+
+TEST_P(EarlyProcessor, IsToldAndRefusedWithErrorlevel9) {
+  DosBox box(kEmulator, GetParam().machine);
+  box.putProgram("DUMP86");
+  runVorlan(box, "{ENTER}{ENTER}", "DUMP86");
+  EXPECT_EQ(errorlevel(box), 9);
+  const std::optional<ScreenDump> dump = box.screen("SCREEN86.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  EXPECT_EQ(dump->rowText(0), "VORLAN needs a 386 or later.");
+  EXPECT_EQ(dump->rowText(1), "");
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, EarlyProcessor,
+                         ::testing::Values(Pc{"Cpu286", {"svga_s3", "286"}}, Pc{"Cpu8086", {"svga_s3", "8086"}}),
+                         PcName);
+
+// The keys typed on the keyboard, as key events through the BIOS, give what
+// the redirected input gives: flows whose keys end the run themselves
+// (Tab, End, Home, Del, Backspace, Esc, digits, '-', capitals, '\\', ':',
+// '*' and '?' among them).
+class TypedFlow : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { VORLAN_REQUIRE_DOS(kEmulator); }
+};
+
+TEST_P(TypedFlow, MatchesTheHostBuildByteForByte) {
+  ExpectTheHostBuildByteForByte(FlowNamed(GetParam()), Machine{}, KeysBy::kKeyEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyEvents, TypedFlow,
+                         ::testing::Values("IpxWithDeathmatch", "UnopenableWadThenACorrectedName",
+                                           "WildcardNameRefused", "NameThatIsNoDosPathThenACorrectedOne"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+#else
 namespace {
 
 // A stand-in for the game's setup programs: writes its name and then each
@@ -442,3 +572,4 @@ TEST_F(DosRun, SettingsSavedByEitherBuildLoadInTheOther) {
 }
 
 }  // namespace
+#endif

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The exit status tests/dos/dosbox-x/run.js gives when the emulator trapped.
+constexpr int kEmulatorTrapStatus = 3;
+// The FAT floppy image DOSBox-X gets as drive C: (KiB).
+constexpr int kImageKiB = 1440;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,19 +39,45 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+void AppendLine(const std::string& path, const std::string& line) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line << '\n';
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return text;
 }
 
-// Starts DOSBox in a process group of its own; waits for it at most
-// `seconds`, then kills the group.
-bool RunDosBox(const std::string& config, const std::string& log, int seconds) {
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string DosBoxXFolder() {
+  const char* folder = std::getenv("VORLAN_DOSBOX_X_DIR");
+  return folder != nullptr ? folder : VORLAN_DOSBOX_X_DIR;
+}
+
+// Starts the program in a process group of its own, its output appended
+// to the log, with the SDL variables that keep DOSBox headless; waits for
+// it at most `seconds`, then kills the group.
+RunEnd Spawn(const std::vector<std::string>& arguments, const std::string& log, int seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  RunEnd end;
+  const auto stop = [&](RunEnd::Kind kind, int code) {
+    end.kind = kind;
+    end.code = code;
+    end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return end;
+  };
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) return stop(RunEnd::Kind::kCouldNotStart, errno);
   if (child == 0) {
     setpgid(0, 0);
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (out >= 0) {
       dup2(out, STDOUT_FILENO);
       dup2(out, STDERR_FILENO);
@@ -52,26 +86,58 @@ bool RunDosBox(const std::string& config, const std::string& log, int seconds) {
     if (none >= 0) dup2(none, STDIN_FILENO);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    execlp("dosbox", "dosbox", "-conf", config.c_str(), "-noconsole", static_cast<char*>(nullptr));
+    setenv("MTOOLS_SKIP_CHECK", "1", 1);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   setpgid(child, child);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto deadline = start + std::chrono::seconds(seconds);
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0 && errno != EINTR) return false;
+    if (done == child) {
+      if (WIFSIGNALED(status)) return stop(RunEnd::Kind::kSignalled, WTERMSIG(status));
+      if (WEXITSTATUS(status) == 127) return stop(RunEnd::Kind::kCouldNotStart, 127);
+      return stop(RunEnd::Kind::kExited, WEXITSTATUS(status));
+    }
+    if (done < 0 && errno != EINTR) return stop(RunEnd::Kind::kCouldNotStart, errno);
     if (std::chrono::steady_clock::now() > deadline) {
       kill(-child, SIGKILL);
       waitpid(child, &status, 0);
-      return false;
+      return stop(RunEnd::Kind::kTimedOut, seconds);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
+// One of mtools or dosfstools, for the FAT image.
+bool RunTool(const std::vector<std::string>& arguments, const std::string& log) {
+  constexpr int kToolSeconds = 60;
+  return Spawn(arguments, log, kToolSeconds).endedByItself();
+}
+
 }  // namespace
+
+std::string RunEnd::text() const {
+  char when[64];
+  std::snprintf(when, sizeof when, " after %.1f s", seconds);
+  const std::string tries = attempts > 1 ? " (attempt " + std::to_string(attempts) + ")" : "";
+  switch (kind) {
+    case Kind::kNotRun:
+      return "the emulator has not run";
+    case Kind::kExited:
+      return "the emulator exited with status " + std::to_string(code) + when + tries;
+    case Kind::kSignalled:
+      return "the emulator was ended by signal " + std::to_string(code) + when + tries;
+    case Kind::kTimedOut:
+      return "the emulator was killed at the time limit of " + std::to_string(code) + " s" + tries;
+    case Kind::kCouldNotStart:
+      return "the emulator could not be started (error " + std::to_string(code) + ")";
+    case Kind::kTrappedTwice:
+      return "the emulator trapped twice in a row" + std::string(when);
+  }
+  return "";
+}
 
 std::string ScreenDump::rowText(int y) const {
   std::string text;
@@ -85,27 +151,51 @@ std::string DosBox::BuildFolder() {
   return folder != nullptr ? folder : VORLAN_DOS_BUILD_DIR;
 }
 
-bool DosBox::Ready(std::string& why) {
-  if (std::system("command -v dosbox >/dev/null 2>&1") != 0) {
-    why = "dosbox is not installed (Debian package dosbox)";
-    return false;
-  }
-  if (!fs::exists(fs::path(BuildFolder()) / "VORLAN.COM")) {
-    why = "no VORLAN.COM in " + BuildFolder() + ": run make dos";
-    return false;
-  }
-  return true;
+std::string DosBox::BuildMissing() {
+  if (fs::exists(fs::path(BuildFolder()) / "VORLAN.COM")) return "";
+  return "the DOS build is missing (no VORLAN.COM in " + BuildFolder() + "): run make dos";
 }
 
-DosBox::DosBox() {
-  std::string pattern = (fs::temp_directory_path() / "vorlan-dos-XXXXXX").string();
+std::string DosBox::EmulatorMissing(Emulator emulator) {
+  if (emulator == Emulator::kDosBox) {
+    return OnPath("dosbox") ? "" : "dosbox is not installed (Debian package dosbox)";
+  }
+  if (!OnPath("node")) return "node is not installed (Debian packages nodejs and npm)";
+  if (!OnPath("mkfs.fat") || !OnPath("mcopy")) {
+    return "mkfs.fat or mcopy is not installed (Debian packages dosfstools and mtools)";
+  }
+  if (!fs::exists(fs::path(DosBoxXFolder()) / "node_modules/emulators/package.json")) {
+    return "DOSBox-X for the tests is not installed: run tests/dos/dosbox-x/install.sh";
+  }
+  return "";
+}
+
+bool DosBox::Ready(Emulator emulator, std::string& why) {
+  why = EmulatorMissing(emulator);
+  if (why.empty()) why = BuildMissing();
+  return why.empty();
+}
+
+DosBox::DosBox(Emulator emulator, Machine machine) : emulator_(emulator), machine_(std::move(machine)) {
+  // Each build's runs in a scratch folder of that build.
+  std::error_code error;
+  fs::create_directories(VORLAN_DOS_SCRATCH_DIR, error);
+  std::string pattern = (fs::path(VORLAN_DOS_SCRATCH_DIR) / "vorlan-dos-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
 }
 
 DosBox::~DosBox() {
-  for (const std::string& name : immutable_) SetImmutable(path(name), false);
+  if (emulator_ == Emulator::kDosBox) {
+    for (const std::string& name : readOnly_) SetImmutable(path(name), false);
+  }
+  if (folder_.empty()) return;
+  if (::testing::Test::HasFailure()) {
+    std::printf("kept the run's folder %s and its log %s.log\n", folder_.c_str(), folder_.c_str());
+    return;
+  }
   std::error_code error;
-  if (!folder_.empty()) fs::remove_all(folder_, error);
+  fs::remove_all(folder_, error);
+  for (const char* suffix : {".log", ".conf", ".img", ".keys"}) fs::remove(folder_ + suffix, error);
 }
 
 std::string DosBox::path(const std::string& name) const { return folder_ + "/" + name; }
@@ -113,31 +203,97 @@ std::string DosBox::path(const std::string& name) const { return folder_ + "/" +
 void DosBox::putFile(const std::string& name, const std::string& bytes) { WriteAll(path(name), bytes); }
 
 void DosBox::putProgram(const std::string& name) {
-  fs::copy_file(fs::path(BuildFolder()) / (name + ".COM"), path(name + ".COM"),
-                fs::copy_options::overwrite_existing);
+  const fs::path program = fs::path(BuildFolder()) / (name + ".COM");
+  std::error_code error;
+  fs::copy_file(program, path(name + ".COM"), fs::copy_options::overwrite_existing, error);
+  if (error) ADD_FAILURE() << name << ".COM is missing from the DOS build (" << program.string() << "): run make dos";
 }
 
 bool DosBox::makeReadOnly(const std::string& name) {
-  if (!SetImmutable(path(name), true)) return false;
-  immutable_.push_back(name);
+  if (emulator_ == Emulator::kDosBox && !SetImmutable(path(name), true)) return false;
+  readOnly_.push_back(name);
   return true;
 }
+
+void DosBox::typeKeys(const std::vector<std::int16_t>& keys) { keys_ = keys; }
 
 bool DosBox::run(const std::vector<std::string>& lines, int seconds) {
   std::string batch = "@echo off\r\n";
   for (const std::string& line : lines) batch += line + "\r\n";
   putFile("RUN.BAT", batch);
+  std::error_code error;
+  fs::remove(folder_ + ".log", error);
+  ended_ = emulator_ == Emulator::kDosBox ? runDosBox(seconds) : runDosBoxX(seconds);
+  keys_.clear();
+  return ended_.endedByItself();
+}
+
+RunEnd DosBox::runDosBox(int seconds) {
   const std::string config = folder_ + ".conf";
   WriteAll(config,
            "[sdl]\noutput=surface\n"
-           "[dosbox]\nmachine=svga_s3\n"
-           "[cpu]\ncore=auto\ncycles=max\n"
+           "[dosbox]\nmachine=" + machine_.machine + "\n"
+           "[cpu]\ncore=auto\ncputype=" + machine_.cpuType + "\ncycles=max\n"
            "[mixer]\nnosound=true\n"
            "[autoexec]\nmount c \"" + folder_ + "\"\nc:\nCALL RUN.BAT\nexit\n");
-  const bool ended = RunDosBox(config, folder_ + ".log", seconds);
+  RunEnd end = Spawn({"dosbox", "-conf", config, "-noconsole"}, folder_ + ".log", seconds);
+  end.attempts = 1;
+  return end;
+}
+
+// The folder as a FAT floppy: its files and sub-folders, with the
+// read-only attribute where DOS may not write.
+bool DosBox::makeImage(const std::string& image) const {
+  const std::string log = folder_ + ".log";
   std::error_code error;
-  fs::remove(config, error);
-  return ended;
+  fs::remove(image, error);
+  if (!RunTool({"mkfs.fat", "-C", image, std::to_string(kImageKiB)}, log)) return false;
+  std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) copy.push_back(entry.path().string());
+  copy.push_back("::/");
+  if (!RunTool(copy, log)) return false;
+  for (const std::string& name : readOnly_) {
+    if (!RunTool({"mattrib", "-i", image, "+r", "::/" + name}, log)) return false;
+  }
+  return true;
+}
+
+// The folder becomes what DOS left on the image.
+bool DosBox::takeImageBack(const std::string& image) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path(), error);
+  return RunTool({"mcopy", "-s", "-n", "-i", image, "::/*", folder_ + "/"}, folder_ + ".log");
+}
+
+RunEnd DosBox::runDosBoxX(int seconds) {
+  const std::string image = folder_ + ".img";
+  const std::string keys = folder_ + ".keys";
+  std::string codes;
+  for (const std::int16_t key : keys_) codes += std::to_string(key) + "\n";
+  WriteAll(keys, codes);
+  RunEnd end;
+  // The emulator sometimes traps on its own; that is told apart from a
+  // run that failed, and the same run is made once more.
+  constexpr int kMostAttempts = 2;
+  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+    if (!makeImage(image)) {
+      end.kind = RunEnd::Kind::kCouldNotStart;
+      end.code = 0;
+      AppendLine(folder_ + ".log", "the FAT image could not be made");
+      return end;
+    }
+    AppendLine(folder_ + ".log", "== DOSBox-X, attempt " + std::to_string(attempt));
+    end = Spawn({"node", DosBoxXFolder() + "/run.js", image, machine_.machine, machine_.cpuType, keys},
+                folder_ + ".log", seconds);
+    end.attempts = attempt;
+    if (end.kind != RunEnd::Kind::kExited || end.code != kEmulatorTrapStatus) break;
+    if (attempt == kMostAttempts) end.kind = RunEnd::Kind::kTrappedTwice;
+  }
+  if (end.endedByItself() && !takeImageBack(image)) {
+    end.kind = RunEnd::Kind::kCouldNotStart;
+    AppendLine(folder_ + ".log", "the FAT image could not be read back");
+  }
+  return end;
 }
 
 std::optional<std::string> DosBox::file(const std::string& name) const {
@@ -163,7 +319,8 @@ std::optional<ScreenDump> DosBox::screen(const std::string& name) const {
 
 std::string DosBox::log() const {
   std::error_code error;
-  return fs::exists(folder_ + ".log", error) ? ReadAll(folder_ + ".log") : "";
+  const std::string printed = fs::exists(folder_ + ".log", error) ? ReadAll(folder_ + ".log") : "";
+  return ended_.text() + "\n" + printed;
 }
 
 std::vector<std::string> DosBox::saveErrorlevel(const std::string& file) {
@@ -171,15 +328,27 @@ std::vector<std::string> DosBox::saveErrorlevel(const std::string& file) {
   // each rung jumps to a line that writes its number. (A redirection on an
   // IF line happens even when the test fails, so none stands there.) GOTO
   // finds the first label of its name, and DOS reads 8 characters of one.
+  // DOSBox-X traps more often the longer the batch file (always beyond
+  // about 4 KB once a program with redirected input has run), so its
+  // ladder names only the codes the programs give (0-9, 130, 255) and
+  // writes -1 for a code between those.
+  std::vector<int> rungs;
+  for (int level = 255; level >= 0; --level) {
+    const bool named = level < 10 || level == 130 || level == 255;
+    if (emulator_ == Emulator::kDosBox || named || level == 10 || level == 131) rungs.push_back(level);
+  }
+  const auto written = [&](int level) {
+    const bool between = emulator_ == Emulator::kDosBoxX && (level == 10 || level == 131);
+    return between ? std::string("-1") : std::to_string(level);
+  };
   const std::string prefix(1, ladder_++);
   std::vector<std::string> lines;
-  for (int level = 255; level >= 0; --level) {
-    lines.push_back("IF ERRORLEVEL " + std::to_string(level) + " GOTO " + prefix +
-                    std::to_string(level));
+  for (const int level : rungs) {
+    lines.push_back("IF ERRORLEVEL " + std::to_string(level) + " GOTO " + prefix + std::to_string(level));
   }
-  for (int level = 255; level >= 0; --level) {
+  for (const int level : rungs) {
     lines.push_back(":" + prefix + std::to_string(level));
-    lines.push_back("ECHO " + std::to_string(level) + "> " + file);
+    lines.push_back("ECHO " + written(level) + "> " + file);
     lines.push_back("GOTO " + prefix + "END");
   }
   lines.push_back(":" + prefix + "END");

@@ -5,6 +5,7 @@
 //   "S <text>"                                ->  "<16 hex digits>|<end>|<range error 0 or 1>"
 //   "A"                                       ->  "<argc>" and "[argument]" for each argument
 //   "H"                                       ->  the heap used up and given back: "heap <pieces> <whole>"
+//   "M"                                       ->  the KiB of memory DOS gave the program: "memory <KiB>"
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,15 @@ void heapCase(std::FILE* out) {
   std::fprintf(out, "heap %s\n", vrt::HeapFreeBytes() == before && before > 10000 ? "whole" : "lost");
 }
 
+// The PSP's word at offset 2 is the first paragraph beyond the program's
+// memory, which starts at the PSP's own segment.
+void memoryCase(std::FILE* out) {
+  std::uint16_t segment = 0;
+  asm("movw %%cs, %0" : "=r"(segment));
+  const std::uint16_t end = *reinterpret_cast<const volatile std::uint16_t*>(2);
+  std::fprintf(out, "memory %u\n", static_cast<unsigned>(end - segment) / 64u);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,6 +110,9 @@ int main(int argc, char* argv[]) {
         break;
       case 'H':
         heapCase(out);
+        break;
+      case 'M':
+        memoryCase(out);
         break;
       default:
         break;
