@@ -1,0 +1,20 @@
+#include "launcher/usage.h"
+
+const char* const kUsageText =
+    "Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\n"
+    "       vorlan --help | --version\n"
+    "\n"
+    "Prepares the start of a networked game. The first form asks for the WAD file\n"
+    "and up to three add-on WADs; the WAD is scanned for its first level code\n"
+    "(E digit M digit). The second form asks for episode, level, skill,\n"
+    "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n"
+    "\n"
+    "Writes, in the current folder:\n"
+    "  LoadWad.bat  one line that runs SERsetup or IPXsetup with those settings\n"
+    "  Pelvorn.CFG  the five settings, for the next run\n"
+    "\n"
+    "Exit codes: 0 accepted, 1 cancelled with Esc, 2 LoadWad.bat not written,\n"
+    "3 no usable terminal or screen, 128 + N ended by signal N (Ctrl-C 130).\n"
+    "\n"
+    "Put -- before a WAD name that begins with --. See vorlan(1), or VORLAN.TXT\n"
+    "on DOS.\n";
