@@ -54,11 +54,11 @@ test: setup-test
 
 test-builds: test-normal test-asan
 
-test-normal: build dos
+test-normal: build dos dos-package
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: build-asan dos
+test-asan: build-asan dos dos-package
 	@echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
