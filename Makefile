@@ -48,13 +48,14 @@ dos: setup-dos
 	@cmake --build $(DOS_BUILD) -j $(JOBS)
 
 # Every test, in a normal build and in a sanitizer build; both run the DOS
-# build in DOSBox too.
+# build in DOSBox too, and take the DOS package apart; the normal build also
+# installs the Debian package in a clean root.
 test: setup-test
 	@$(MAKE) --no-print-directory test-builds
 
 test-builds: test-normal test-asan
 
-test-normal: build dos dos-package
+test-normal: build dos dos-package deb
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
@@ -69,6 +70,14 @@ PACKAGE_DIR := build-pkg
 dos-package: setup-dos-package
 	@$(MAKE) --no-print-directory dos
 	@packaging/dos_package.sh $(DOS_BUILD) $(PACKAGE_DIR)/vorlan.zip
+
+# The Debian package: build-deb/vorlan_VERSION_ARCH.deb, built by
+# dpkg-buildpackage from a copy of the tracked files and checked by lintian
+# (see packaging/deb.sh).
+DEB_DIR := build-deb
+.PHONY: deb
+deb: setup-deb
+	@JOBS=$(JOBS) packaging/deb.sh $(DEB_DIR)
 
 # The launcher alone, for run and install.
 .PHONY: build-launcher
@@ -124,7 +133,7 @@ install: build-launcher
 	install -m 644 launcher/vorlan.1 $(DESTDIR)$(PREFIX)/share/man/man1/vorlan.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DOS_BUILD) $(PACKAGE_DIR) build-fuzz build-bench build-valgrind
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DOS_BUILD) $(PACKAGE_DIR) $(DEB_DIR) build-fuzz build-bench build-valgrind
 
 # Proof beyond the tests: fuzzing (clang's libFuzzer with ASan + UBSan) and the
 # benchmarks against peers. `make fuzz` runs every fuzz target for
