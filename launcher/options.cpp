@@ -10,6 +10,13 @@ namespace {
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
+// What the program does, between the home's synopsis and its details.
+constexpr const char* kUsageAbout =
+    "Prepares the start of a networked game. The first form asks for the WAD file\n"
+    "and up to three add-on WADs; the WAD is scanned for its first level code\n"
+    "(E digit M digit). The second form asks for episode, level, skill,\n"
+    "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n";
+
 }  // namespace
 
 CommandLineAsks TakeOptions(int& argc, char* argv[]) {
@@ -35,7 +42,8 @@ CommandLineAsks TakeOptions(int& argc, char* argv[]) {
 }
 
 bool PrintUsage(std::FILE* out) {
-  return std::fputs(kUsageText, out) >= 0 && std::fflush(out) == 0;
+  return std::fprintf(out, "%s\n%s\n%s", kUsageSynopsis, kUsageAbout, kUsageDetails) >= 0 &&
+         std::fflush(out) == 0;
 }
 
 bool PrintVersion(std::FILE* out) {

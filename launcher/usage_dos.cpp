@@ -2,15 +2,11 @@
 
 // DOS's own spelling: upper-case names, errorlevels, and the page that comes
 // with VORLAN.COM.
-const char* const kUsageText =
+const char* const kUsageSynopsis =
     "Usage: VORLAN [wad [add-on ...]]\n"
-    "       VORLAN /?\n"
-    "\n"
-    "Prepares the start of a networked game. The first form asks for the WAD file\n"
-    "and up to three add-on WADs; the WAD is scanned for its first level code\n"
-    "(E digit M digit). The second form asks for episode, level, skill,\n"
-    "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n"
-    "\n"
+    "       VORLAN /?\n";
+
+const char* const kUsageDetails =
     "Writes, in the current directory:\n"
     "  LOADWAD.BAT  one line that runs SERSETUP or IPXSETUP with those settings\n"
     "  PELVORN.CFG  the five settings, for the next run\n"

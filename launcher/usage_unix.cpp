@@ -1,14 +1,10 @@
 #include "launcher/usage.h"
 
-const char* const kUsageText =
+const char* const kUsageSynopsis =
     "Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\n"
-    "       vorlan --help | --version\n"
-    "\n"
-    "Prepares the start of a networked game. The first form asks for the WAD file\n"
-    "and up to three add-on WADs; the WAD is scanned for its first level code\n"
-    "(E digit M digit). The second form asks for episode, level, skill,\n"
-    "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n"
-    "\n"
+    "       vorlan --help | --version\n";
+
+const char* const kUsageDetails =
     "Writes, in the current folder:\n"
     "  LoadWad.bat  one line that runs SERsetup or IPXsetup with those settings\n"
     "  Pelvorn.CFG  the five settings, for the next run\n"
