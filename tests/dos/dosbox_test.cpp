@@ -193,8 +193,8 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
   for (const char* shown : {"See VORLAN.TXT.", "Errorlevels: 0 ", " 8 not enough memory", "130 "}) {
     EXPECT_NE(usage->find(shown), std::string::npos) << shown << " in\n" << *usage;
   }
-  for (const char* unix : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
-    EXPECT_EQ(usage->find(unix), std::string::npos) << unix << " in\n" << *usage;
+  for (const char* hostOnly : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
+    EXPECT_EQ(usage->find(hostOnly), std::string::npos) << hostOnly << " in\n" << *usage;
   }
   std::size_t start = 0;
   for (std::size_t end = usage->find("\r\n"); end != std::string::npos;
