@@ -28,9 +28,11 @@ mv "$output"/src/*.deb "$output"/src/*.changes "$output"/src/*.buildinfo "$outpu
 rm -rf "$output/src"
 
 changes=$(ls "$output"/vorlan_"$version"_*.changes)
-lintian --fail-on error,warning --info "$changes" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$changes" >/dev/null 2>&1 || {
+status=0
+report=$(lintian --fail-on error,warning --info "$changes" 2>&1) || status=$?
+printf '%s\n' "$report" | grep -v -e '^$' -e 'running with root privileges' || true
+if [ "$status" -ne 0 ]; then
   echo "deb: lintian reports an error or a warning (above)" >&2
   exit 1
-}
+fi
 ls "$output"/*.deb

@@ -143,17 +143,44 @@ TEST_F(DosPackage, CarriesTheSource) {
   }
 }
 
+const std::string kSampleWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28);
+
 // Unpacked as it is, BIN\VORLAN.COM runs from C:\ through both forms and
-// writes its files where it was started.
-TEST_F(DosPackage, RunsFromItsBinFolder) {
-  box.putFile("SAMPLE.WAD", std::string("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28));
+// writes its files where it was started. The WAD is given as the user's
+// page says: a host file with a long name by the 8.3 alias DIR shows.
+struct PackageRun {
+  const char* name;
+  const char* hostFile;  // the WAD's name in the host's folder
+  const char* typed;     // the name VORLAN is given
+  const char* batch;
+};
+
+class DosPackageRun : public DosPackage, public ::testing::WithParamInterface<PackageRun> {};
+
+TEST_P(DosPackageRun, RunsFromItsBinFolder) {
+  const PackageRun& run = GetParam();
+  box.putFile(run.hostFile, kSampleWad);
   box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
-  std::vector<std::string> lines = {"BIN\\VORLAN.COM SAMPLE.WAD < KEYS.IN"};
+  std::vector<std::string> lines = {"DIR > DIR.TXT", std::string("BIN\\VORLAN.COM ") + run.typed + " < KEYS.IN"};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), 0) << box.log();
-  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ");
+  EXPECT_EQ(box.file("LOADWAD.BAT"), run.batch);
   EXPECT_EQ(box.file("PELVORN.CFG"), std::string("\x02\0\0\0\x01\0\0\0\x02\0", 10));
+  // DIR lists the name as "NAME     EXT".
+  std::string listed = run.typed;
+  const std::size_t dot = listed.find('.');
+  listed = listed.substr(0, dot) + std::string(9 - dot, ' ') + listed.substr(dot + 1);
+  EXPECT_NE(box.file("DIR.TXT").value_or("").find(listed), std::string::npos) << box.file("DIR.TXT").value_or("");
 }
+
+const PackageRun kPackageRuns[] = {
+    {"AnEightThreeName", "SAMPLE.WAD", "SAMPLE.WAD", "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    "},
+    {"ALongHostNameByItsAlias", "longname-levels.wad", "LONGNA~1.WAD",
+     "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE LONGNA~1.WAD    "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, DosPackageRun, ::testing::ValuesIn(kPackageRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
