@@ -4,6 +4,7 @@
 # dpkg-buildpackage -b builds (it writes its results into the folder above
 # the source, so they stay inside OUTPUT_DIR); the results move up into
 # OUTPUT_DIR and lintian checks them, failing on an error or a warning.
+# A package that passed and is newer than every tracked file is kept.
 #   packaging/deb.sh OUTPUT_DIR
 set -eu
 output=$1
@@ -12,7 +13,15 @@ version=$(sed -n 's/^project(Vorlan VERSION \([0-9.]*\).*/\1/p' "$root/CMakeList
 
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
-rm -rf "$output/src" "$output"/*.deb "$output"/*.changes "$output"/*.buildinfo
+# Lintian passed on a package made after every tracked file's last change:
+# nothing to make again.
+passed=$output/lintian-passed
+newest=$(cd "$root" && git ls-files -z | xargs -0 stat -c %Y 2>/dev/null | sort -n | tail -n 1)
+if [ -f "$passed" ] && [ "$newest" -lt "$(stat -c %Y "$passed")" ]; then
+  ls "$output"/*.deb
+  exit 0
+fi
+rm -rf "$passed" "$output/src" "$output"/*.deb "$output"/*.changes "$output"/*.buildinfo
 source=$output/src/vorlan-$version
 mkdir -p "$source"
 (cd "$root" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$source"
@@ -35,4 +44,5 @@ if [ "$status" -ne 0 ]; then
   echo "deb: lintian reports an error or a warning (above)" >&2
   exit 1
 fi
+touch "$passed"
 ls "$output"/*.deb
