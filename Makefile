@@ -1,16 +1,40 @@
-# The two everyday commands: `make run` and `make test`.
+# The two everyday commands: `make run` and `make test`. Each first checks
+# the Debian packages it needs (setup/packages.txt) and installs what is
+# missing; with everything there it calls no package tool.
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 DOS_BUILD := build-dos
 CMAKE_FLAGS ?=
 
-.PHONY: all build build-asan dos test test-normal test-asan run install clean
+.PHONY: all build build-asan dos test test-builds test-normal test-asan run install clean
+
+# The check steps: each names the groups of setup/packages.txt that its
+# command needs. `make test` also sets up the second DOS emulator, whose
+# script installs it where the tests find it.
+NEEDS := setup/needs.sh
+EMULATOR_SETUP ?= tests/dos/dosbox-x/install.sh
+.PHONY: setup-run setup-dos setup-test setup-dos-package setup-deb setup-fuzz setup-bench
+setup-run:
+	@$(NEEDS) run
+setup-dos:
+	@$(NEEDS) run dos
+setup-test:
+	@$(NEEDS) run dos test dospkg deb
+	@if [ -x $(EMULATOR_SETUP) ]; then $(EMULATOR_SETUP); elif [ -f $(EMULATOR_SETUP) ]; then sh $(EMULATOR_SETUP); fi
+setup-dos-package:
+	@$(NEEDS) run dos dospkg
+setup-deb:
+	@$(NEEDS) run dos deb
+setup-fuzz:
+	@$(NEEDS) run fuzz
+setup-bench:
+	@$(NEEDS) run bench
 
 all: build
 
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAN_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:
@@ -19,26 +43,49 @@ build-asan:
 
 # VORLAN.COM for MS-DOS and its tools, built by clang for real mode with the
 # runtime of dos/ (see dos/toolchain.cmake).
-dos:
+dos: setup-dos
 	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake >/dev/null
 	@cmake --build $(DOS_BUILD) -j $(JOBS)
 
 # Every test, in a normal build and in a sanitizer build; both run the DOS
-# build in DOSBox too.
-test: test-normal test-asan
+# build in DOSBox too, and take the DOS package apart; the normal build also
+# installs the Debian package in a clean root.
+test: setup-test
+	@$(MAKE) --no-print-directory test-builds
 
-test-normal: build dos
+test-builds: test-normal test-asan
+
+test-normal: build dos dos-package deb
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: build-asan dos
+test-asan: build-asan dos dos-package
 	@echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build =="
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The DOS package: build-pkg/vorlan.zip, laid out as DOS package managers
+# install it (see packaging/dos_package.sh).
+PACKAGE_DIR := build-pkg
+.PHONY: dos-package
+dos-package: setup-dos-package
+	@$(MAKE) --no-print-directory dos
+	@packaging/dos_package.sh $(DOS_BUILD) $(PACKAGE_DIR)/vorlan.zip
+
+# The Debian package: build-deb/vorlan_VERSION_ARCH.deb, built by
+# dpkg-buildpackage from a copy of the tracked files and checked by lintian
+# (see packaging/deb.sh).
+DEB_DIR := build-deb
+.PHONY: deb
+deb: setup-deb
+	@JOBS=$(JOBS) packaging/deb.sh $(DEB_DIR)
+
 # The launcher alone, for run and install.
 .PHONY: build-launcher
-build-launcher:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+# A first build/ made here leaves the tests out, so that running needs no
+# test package; `make test` turns them on in the same folder.
+build-launcher: setup-run
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVORLAN_TESTS=OFF) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target vorlan
 
 # `make run` starts the launcher in the scratch folder build/run/, so that
@@ -86,7 +133,7 @@ install: build-launcher
 	install -m 644 launcher/vorlan.1 $(DESTDIR)$(PREFIX)/share/man/man1/vorlan.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DOS_BUILD) build-fuzz build-bench build-valgrind
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DOS_BUILD) $(PACKAGE_DIR) $(DEB_DIR) build-fuzz build-bench build-valgrind
 
 # Proof beyond the tests: fuzzing (clang's libFuzzer with ASan + UBSan) and the
 # benchmarks against peers. `make fuzz` runs every fuzz target for
@@ -99,7 +146,7 @@ FUZZ_CXX ?= clang++
 
 .PHONY: build-fuzz fuzz fuzz-smoke bench
 
-build-fuzz:
+build-fuzz: setup-fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVORLAN_FUZZ=ON -DVORLAN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
@@ -113,5 +160,5 @@ fuzz-smoke: build-fuzz
 
 # Scan throughput, idle processor time, terminal bytes, start time and
 # memory, each beside its peer in the same run; see PERFORMANCE.md.
-bench:
+bench: setup-bench
 	@bench/run.sh

@@ -7,29 +7,18 @@
 #include "console/platform.h"
 #include "launcher/forms.h"
 #include "launcher/record.h"
+#include "launcher/usage.h"
 
 namespace {
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
-constexpr const char* kUsage =
-    "Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\n"
-    "       vorlan --help | --version\n"
-    "\n"
+// What the program does, between the home's synopsis and its details.
+constexpr const char* kUsageAbout =
     "Prepares the start of a networked game. The first form asks for the WAD file\n"
     "and up to three add-on WADs; the WAD is scanned for its first level code\n"
     "(E digit M digit). The second form asks for episode, level, skill,\n"
-    "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n"
-    "\n"
-    "Writes, in the current folder:\n"
-    "  LoadWad.bat  one line that runs SERsetup or IPXsetup with those settings\n"
-    "  Pelvorn.CFG  the five settings, for the next run\n"
-    "\n"
-    "Exit codes: 0 accepted, 1 cancelled with Esc, 2 LoadWad.bat not written,\n"
-    "3 no usable terminal or screen, 4 a name longer than 50 characters,\n"
-    "128 + N ended by signal N (Ctrl-C 130).\n"
-    "\n"
-    "See vorlan(1), or VORLAN.TXT on DOS.\n";
+    "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n";
 
 // The characters a name has in the forms: its code page 437 form, made
 // from a copy; -1 when no copy can be had.
@@ -94,7 +83,8 @@ bool PrintNameDoesNotFit(std::FILE* out, const char* name) {
 }
 
 bool PrintUsage(std::FILE* out) {
-  return std::fputs(kUsage, out) >= 0 && std::fflush(out) == 0;
+  return std::fprintf(out, "%s\n%s\n%s", kUsageSynopsis, kUsageAbout, kUsageDetails) >= 0 &&
+         std::fflush(out) == 0;
 }
 
 bool PrintVersion(std::FILE* out) {

@@ -192,8 +192,9 @@ TEST_P(WholeSegment, RefusesToStartInLessThanAWholeSegment) {
 INSTANTIATE_TEST_SUITE_P(Emulators, WholeSegment, ::testing::Values(Emulator::kDosBox, Emulator::kDosBoxX),
                          [](const auto& info) { return std::string(EmulatorName(info.param)); });
 
-// DOS's convention for the usage: VORLAN /? prints it (redirected here into
-// a file, CR LF line ends, at most 79 columns), ends with errorlevel 0 and
+// DOS's convention for the usage: VORLAN /? prints DOS's own usage
+// (redirected here into a file, CR LF line ends, at most 79 columns), ends
+// with errorlevel 0 and
 // touches neither the screen's forms nor any file of the launcher.
 TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
   box.putProgram("VORLAN");
@@ -204,8 +205,14 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
   EXPECT_EQ(errorlevel("USAGE.RC"), 0);
   const std::optional<std::string> usage = box.file("USAGE.TXT");
   ASSERT_TRUE(usage) << box.log();
-  EXPECT_EQ(usage->rfind("Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\r\n", 0), 0u) << *usage;
-  EXPECT_NE(usage->find("VORLAN.TXT"), std::string::npos);
+  // DOS's spelling, its errorlevels and its page; nothing of the host's.
+  EXPECT_EQ(usage->rfind("Usage: VORLAN [wad [add-on ...]]\r\n", 0), 0u) << *usage;
+  for (const char* shown : {"See VORLAN.TXT.", "Errorlevels: 0 ", " 8 not enough memory", "130 "}) {
+    EXPECT_NE(usage->find(shown), std::string::npos) << shown << " in\n" << *usage;
+  }
+  for (const char* hostOnly : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
+    EXPECT_EQ(usage->find(hostOnly), std::string::npos) << hostOnly << " in\n" << *usage;
+  }
   std::size_t start = 0;
   for (std::size_t end = usage->find("\r\n"); end != std::string::npos;
        start = end + 2, end = usage->find("\r\n", start)) {

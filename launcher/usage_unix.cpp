@@ -1,0 +1,16 @@
+#include "launcher/usage.h"
+
+const char* const kUsageSynopsis =
+    "Usage: vorlan [WAD [ADDON1 [ADDON2 [ADDON3]]]]\n"
+    "       vorlan --help | --version\n";
+
+const char* const kUsageDetails =
+    "Writes, in the current folder:\n"
+    "  LoadWad.bat  one line that runs SERsetup or IPXsetup with those settings\n"
+    "  Pelvorn.CFG  the five settings, for the next run\n"
+    "\n"
+    "Exit codes: 0 accepted, 1 cancelled with Esc, 2 LoadWad.bat not written,\n"
+    "3 no usable terminal or screen, 4 a name longer than 50 characters,\n"
+    "128 + N ended by signal N (Ctrl-C 130).\n"
+    "\n"
+    "See vorlan(1), or VORLAN.TXT on DOS.\n";

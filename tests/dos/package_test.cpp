@@ -1,0 +1,186 @@
+// The DOS package as a DOS user gets it: build-pkg/vorlan.zip unpacked into
+// the folder DOSBox mounts as C:, its names and texts as DOS tools expect
+// them, its description's fields, and BIN\VORLAN.COM run from there
+// through both forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/dosbox.h"
+#include "tests/support/host_flow.h"
+#include "tests/support/key_script.h"
+
+namespace {
+
+const std::string kZip = VORLAN_PACKAGE_ZIP;
+
+// What a command printed, one entry a line.
+std::vector<std::string> Lines(const std::string& command) {
+  std::vector<std::string> lines;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    lines.push_back(text);
+  }
+  pclose(pipe);
+  return lines;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Whether every line of the text ends in CR LF (a last line included).
+bool AllLinesEndInCrLf(const std::string& text) {
+  if (text.empty() || text.size() < 2 || text.substr(text.size() - 2) != "\r\n") return false;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
+class DosPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(DosBox::Ready(why)) << why;
+    ASSERT_TRUE(std::filesystem::exists(kZip)) << "no " << kZip << ": run make dos-package";
+    ASSERT_EQ(std::system(("unzip -q " + Quoted(kZip) + " -d " + Quoted(box.folder())).c_str()), 0);
+  }
+
+  std::string read(const std::string& name) const {
+    std::ifstream in(box.path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  DosBox box;
+};
+
+// Every entry of the zip, folders included: 8.3 and upper case at every
+// level, as DOS names them; and the four parts in their places.
+TEST_F(DosPackage, HoldsItsPartsUnderDosNames) {
+  const std::regex dosName("[A-Z0-9_~!#$%&'()@^{}-]{1,8}(\\.[A-Z0-9_~!#$%&'()@^{}-]{1,3})?");
+  const std::vector<std::string> entries = Lines("unzip -Z1 " + Quoted(kZip));
+  ASSERT_FALSE(entries.empty());
+  for (const std::string& entry : entries) {
+    std::stringstream parts(entry);
+    for (std::string part; std::getline(parts, part, '/');) {
+      EXPECT_TRUE(std::regex_match(part, dosName)) << part << " in " << entry;
+    }
+  }
+  for (const char* part : {"APPINFO/VORLAN.LSM", "BIN/VORLAN.COM", "DOC/VORLAN/VORLAN.TXT",
+                           "SOURCE/VORLAN/SOURCES.ZIP"}) {
+    EXPECT_NE(std::find(entries.begin(), entries.end(), part), entries.end()) << part;
+  }
+  // The program and its page are the DOS build's, byte for byte.
+  for (const char* name : {"VORLAN.COM", "VORLAN.TXT"}) {
+    std::ifstream built(DosBox::BuildFolder() + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << built.rdbuf();
+    EXPECT_EQ(read(std::string(name) == "VORLAN.COM" ? "BIN/VORLAN.COM" : "DOC/VORLAN/VORLAN.TXT"),
+              bytes.str())
+        << name;
+  }
+  EXPECT_TRUE(AllLinesEndInCrLf(read("DOC/VORLAN/VORLAN.TXT")));
+}
+
+// The description a package manager reads: Begin3 to End, one "Field: value"
+// a line, CR LF.
+TEST_F(DosPackage, DescribesItselfInItsLsm) {
+  const std::string lsm = read("APPINFO/VORLAN.LSM");
+  EXPECT_TRUE(AllLinesEndInCrLf(lsm)) << lsm;
+  std::vector<std::string> lines;
+  std::stringstream text(lsm);
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "Begin3");
+  EXPECT_EQ(lines.back(), "End");
+  std::map<std::string, std::string> fields;
+  for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+    const std::size_t colon = lines[k].find(':');
+    ASSERT_NE(colon, std::string::npos) << lines[k];
+    fields[lines[k].substr(0, colon)] = lines[k].substr(lines[k].find_first_not_of(' ', colon + 1));
+  }
+  EXPECT_EQ(fields["Title"], "Vorlan");
+  EXPECT_EQ(fields["Version"], VORLAN_VERSION);
+  EXPECT_TRUE(std::regex_match(fields["Entered-date"], std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]")))
+      << fields["Entered-date"];
+  EXPECT_EQ(fields["Author"], "Merrowick");
+  EXPECT_EQ(fields["Platforms"], "DOS");
+  for (const char* field : {"Description", "Keywords", "Copying-policy"}) {
+    EXPECT_FALSE(fields[field].empty()) << field;
+  }
+  EXPECT_NE(fields["Keywords"].find("IPX"), std::string::npos) << fields["Keywords"];
+}
+
+// The source is the tree's tracked files under one folder of the version.
+TEST_F(DosPackage, CarriesTheSource) {
+  const std::vector<std::string> entries =
+      Lines("unzip -Z1 " + Quoted(box.path("SOURCE/VORLAN/SOURCES.ZIP")));
+  const std::string top = std::string("vorlan-") + VORLAN_VERSION + "/";
+  for (const char* file : {"Makefile", "CMakeLists.txt", "launcher/run.cpp", "dos/VORLAN.TXT",
+                           "launcher/vorlan.1", "tests/dos/package_test.cpp"}) {
+    EXPECT_NE(std::find(entries.begin(), entries.end(), top + file), entries.end()) << file;
+  }
+  for (const std::string& entry : entries) {
+    EXPECT_EQ(entry.rfind(top, 0), 0u) << entry;
+    EXPECT_EQ(entry.find("/build"), std::string::npos) << "a build folder in the source: " << entry;
+  }
+}
+
+const std::string kSampleWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28);
+
+// Unpacked as it is, BIN\VORLAN.COM runs from C:\ through both forms and
+// writes its files where it was started. The WAD is given as the user's
+// page says: a host file with a long name by the 8.3 alias DIR shows.
+struct PackageRun {
+  const char* name;
+  const char* hostFile;  // the WAD's name in the host's folder
+  const char* typed;     // the name VORLAN is given
+  const char* batch;
+};
+
+class DosPackageRun : public DosPackage, public ::testing::WithParamInterface<PackageRun> {};
+
+TEST_P(DosPackageRun, RunsFromItsBinFolder) {
+  const PackageRun& run = GetParam();
+  box.putFile(run.hostFile, kSampleWad);
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
+  std::vector<std::string> lines = {"DIR > DIR.TXT", std::string("BIN\\VORLAN.COM ") + run.typed + " < KEYS.IN"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), 0) << box.log();
+  EXPECT_EQ(box.file("LOADWAD.BAT"), run.batch);
+  EXPECT_EQ(box.file("PELVORN.CFG"), std::string("\x02\0\0\0\x01\0\0\0\x02\0", 10));
+  // DIR lists the name as "NAME     EXT".
+  std::string listed = run.typed;
+  const std::size_t dot = listed.find('.');
+  listed = listed.substr(0, dot) + std::string(9 - dot, ' ') + listed.substr(dot + 1);
+  EXPECT_NE(box.file("DIR.TXT").value_or("").find(listed), std::string::npos) << box.file("DIR.TXT").value_or("");
+}
+
+const PackageRun kPackageRuns[] = {
+    {"AnEightThreeName", "SAMPLE.WAD", "SAMPLE.WAD", "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    "},
+    {"ALongHostNameByItsAlias", "longname-levels.wad", "LONGNA~1.WAD",
+     "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE LONGNA~1.WAD    "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, DosPackageRun, ::testing::ValuesIn(kPackageRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
