@@ -207,7 +207,7 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
   ASSERT_TRUE(usage) << box.log();
   // DOS's spelling, its errorlevels and its page; nothing of the host's.
   EXPECT_EQ(usage->rfind("Usage: VORLAN [wad [add-on ...]]\r\n", 0), 0u) << *usage;
-  for (const char* shown : {"See VORLAN.TXT.", "Errorlevels: 0 ", " 8 not enough memory", "130 "}) {
+  for (const char* shown : {"See VORLAN.TXT.", "Errorlevels: 0 ", "8 not enough memory", " 9 a processor", "130 "}) {
     EXPECT_NE(usage->find(shown), std::string::npos) << shown << " in\n" << *usage;
   }
   for (const char* hostOnly : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
