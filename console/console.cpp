@@ -191,6 +191,11 @@ int getch() {
   return 0;
 }
 
+bool escapeWaiting() {
+  if (state.pendingScanCode == 0 && state.lookahead == 27) return true;
+  return state.backend != nullptr && state.backend->escapeWaiting();
+}
+
 void waitForKey() {
   if (kbhit() != 0 || state.backend == nullptr) return;
   present();

@@ -240,6 +240,48 @@ void videoReadTextPage(void* cells, std::uint16_t bytes) {
       : "memory");
 }
 
+namespace {
+
+constexpr std::uint16_t kBiosData = 0x0040;
+
+std::uint16_t peekFarWord(std::uint16_t segment, std::uint16_t offset) {
+  return static_cast<std::uint16_t>(peekFar(segment, offset) |
+                                    peekFar(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
+}
+
+std::uint32_t tickCountOnce() {
+  return static_cast<std::uint32_t>(peekFarWord(kBiosData, 0x6C)) |
+         static_cast<std::uint32_t>(peekFarWord(kBiosData, 0x6E)) << 16;
+}
+
+}  // namespace
+
+// The timer interrupt may change the count between its bytes: read until
+// two readings agree.
+std::uint32_t biosTickCount() {
+  std::uint32_t before = tickCountOnce();
+  for (;;) {
+    const std::uint32_t after = tickCountOnce();
+    if (after == before) return after;
+    before = after;
+  }
+}
+
+int biosQueuedKeys(std::uint16_t* keys, int room) {
+  const std::uint16_t first = peekFarWord(kBiosData, 0x80);
+  const std::uint16_t end = peekFarWord(kBiosData, 0x82);
+  std::uint16_t at = peekFarWord(kBiosData, 0x1A);
+  const std::uint16_t tail = peekFarWord(kBiosData, 0x1C);
+  int count = 0;
+  while (at != tail && count < room) {
+    if (at < first || at >= end) break;  // a ring the BIOS does not keep
+    keys[count++] = peekFarWord(kBiosData, at);
+    at = static_cast<std::uint16_t>(at + 2);
+    if (at >= end) at = first;
+  }
+  return count;
+}
+
 // One byte at segment:offset, read through ES.
 std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset) {
   std::uint8_t value = 0;

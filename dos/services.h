@@ -58,6 +58,15 @@ void dosIdle();
 
 // The BIOS clock (INT 1Ah): ticks since midnight, 18.2 a second.
 std::uint32_t biosTicks();
+// The same count read from the BIOS data area (0040:006Ch), which leaves
+// the clock's midnight flag for DOS's date.
+std::uint32_t biosTickCount();
+
+// The keys the BIOS keyboard holds typed and not yet read, oldest first,
+// from its ring in the data area (head 0040:001Ah, tail 001Ch, the ring's
+// bounds 0080h and 0082h): the character in the low byte, the scan code in
+// the high byte. Copies at most `room`; gives how many it copied.
+int biosQueuedKeys(std::uint16_t* keys, int room);
 
 // Video (INT 10h): mode, cursor, teletype.
 std::uint8_t biosVideoMode();

@@ -38,11 +38,12 @@ const std::uint8_t* findCode(FindCodeStart finder, const std::uint8_t* bytes, st
 
 }  // namespace
 
-std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level) {
-  return ScanLevelCodeOn(FastestScanPath(), stream, episode, level);
+std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level, ReadWatch* watch) {
+  return ScanLevelCodeOn(FastestScanPath(), stream, episode, level, watch);
 }
 
-std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level) {
+std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level,
+                             ReadWatch* watch) {
   const Finders& finders = FindersFor(path);
   // Each block is read to a cache-line boundary, which the kernel copies
   // into fastest; the bytes carried from the block before stand just in
@@ -55,6 +56,7 @@ std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, ch
   std::size_t carried = 0;
   SieveChoice sieves;
   std::int16_t result = kScanNoCode;
+  std::uint64_t done = 0;
   for (;;) {
     const std::size_t got = std::fread(block, 1, kScanBlockBytes, stream);
     const std::uint8_t* bytes = block - carried;
@@ -73,11 +75,16 @@ std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, ch
     // or after a read error, whatever the stream: nothing more can follow,
     // and asking again would cost the system another read.
     if (got < kScanBlockBytes) break;
+    done += got;
+    if (watch != nullptr && !watch->goOn(done)) {
+      result = kScanStopped;
+      break;
+    }
     sieves.afterBlock(got, sifted);
     carried = count - undecided;
     std::memmove(block - carried, bytes + undecided, carried);
   }
-  if (result != kScanFound && std::ferror(stream) != 0) result = kScanCannotOpen;
+  if (result == kScanNoCode && std::ferror(stream) != 0) result = kScanCannotOpen;
   delete[] storage;
   return result;
 }

@@ -139,7 +139,7 @@ bool isOneDigit(const char* text) { return text[0] >= '0' && text[0] <= '9' && t
 
 }  // namespace
 
-void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
+void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey, ReadWatch* watch) {
   survey = WadMapSurvey{};
   for (const char* name : wad.wadNames) {
     if (name == nullptr || *name == '\0') continue;
@@ -148,7 +148,7 @@ void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
       survey.unopened[survey.unopenedCount++] = name;
       continue;
     }
-    ReadWadMaps(file, survey.maps);
+    ReadWadMaps(file, survey.maps, watch);
     std::fclose(file);
   }
 }

@@ -17,6 +17,7 @@
 
 #include "tests/support/double_bits.h"
 #include "tests/support/dosbox.h"
+#include "tests/support/seek_script.h"
 
 namespace {
 
@@ -125,6 +126,54 @@ TEST_F(DosBoxTest, RuntimeOnDosFormatsAndConvertsAsGlibc) {
   const std::vector<std::string> lines = Lines(*results);
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "case " << i;
+}
+
+// What glibc's streams give for the steps on the file.
+std::string HostSeekWords(const std::string& path, const char* steps) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* out = std::tmpfile();
+  if (file == nullptr || out == nullptr) return "host failed";
+  seek_script::Run(file, steps, out);
+  std::fclose(file);
+  std::rewind(out);
+  std::string words;
+  for (int c; (c = std::fgetc(out)) != EOF && c != '\n';) words += static_cast<char>(c);
+  std::fclose(out);
+  return words;
+}
+
+// fseek and ftell of the DOS runtime's streams move and tell as glibc's do:
+// within what a stream read ahead and beyond it, from each base, before the
+// start and past the end of the file.
+TEST_F(DosBoxTest, StreamsSeekAndTellAsGlibc) {
+  const char* kSteps[] = {
+      "T R5 T S0 T R3 T",                   // back to the start after a read
+      "G G T C-2 T G T",                    // back within what was read ahead
+      "S300 R10 T C10 R4 T",                // beyond the first buffer
+      "S0 R64 R64 R64 R64 T C-200 T R10",   // back across a buffer boundary
+      "S250 R10 T S255 G G T",              // reads across a buffer boundary
+      "E0 T R5 E-3 R10 T G",                // from the end, and past it
+      "S800 T R4 T C-200 R3 T",             // a place past the end
+      "R7 S-1 T C-50 T E-701 T R2",         // before the start: refused, nothing moved
+      "S100 R40 C-50 T R5 C0 T",            // back from inside the buffer
+      "E-10 R64 T G S2 G T",                // the end met, then left again
+  };
+  std::string data;
+  for (int k = 0; k < 700; ++k) data += static_cast<char>('a' + k % 26 + (k / 26 % 2) * ('A' - 'a'));
+  box.putFile("DATA.BIN", data);
+  const std::string hostFile = box.path("DATA.BIN");
+  std::string cases;
+  for (const char* steps : kSteps) cases += std::string("K DATA.BIN ") + steps + "\n";
+  box.putProgram("RTCHECK");
+  box.putFile("CASES.TXT", cases);
+  run({"RTCHECK CASES.TXT RESULTS.TXT"});
+  const std::optional<std::string> results = box.file("RESULTS.TXT");
+  ASSERT_TRUE(results) << box.log();
+  const std::vector<std::string> lines = Lines(*results);
+  ASSERT_EQ(lines.size(), std::size(kSteps));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], HostSeekWords(hostFile, kSteps[i])) << kSteps[i];
+  }
 }
 
 TEST_F(DosBoxTest, CommandTailSplitsIntoArgumentsAsDosProgramsDo) {

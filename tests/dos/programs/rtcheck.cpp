@@ -5,6 +5,7 @@
 //   "S <text>"                                ->  "<16 hex digits>|<end>|<range error 0 or 1>"
 //   "A"                                       ->  "<argc>" and "[argument]" for each argument
 //   "H"                                       ->  the heap used up and given back: "heap <pieces> <whole>"
+//   "K <file> <steps>"                        ->  the words of tests/support/seek_script.h
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <new>
 
 #include "dos/runtime.h"
+#include "tests/support/seek_script.h"
 
 namespace {
 
@@ -71,6 +73,21 @@ void heapCase(std::FILE* out) {
   std::fprintf(out, "heap %s\n", vrt::HeapFreeBytes() == before && before > 10000 ? "whole" : "lost");
 }
 
+// Runs the steps on the file opened for binary reading; "open failed" when
+// it cannot be.
+void seekCase(std::FILE* out, char* line) {
+  char* name = line + 2;
+  char* steps = std::strchr(name, ' ');
+  if (steps != nullptr) *steps++ = '\0';
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) {
+    std::fputs("open failed\n", out);
+    return;
+  }
+  seek_script::Run(file, steps != nullptr ? steps : "", out);
+  std::fclose(file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,6 +117,9 @@ int main(int argc, char* argv[]) {
         break;
       case 'H':
         heapCase(out);
+        break;
+      case 'K':
+        seekCase(out, line);
         break;
       default:
         break;
