@@ -28,13 +28,15 @@ enum class ScanPath : std::uint8_t {
   kPortable,  // whole machine words: eight places per 64-bit word, four per 32-bit word
   kSse2,      // 16 places at once (x86 with SSE2)
   kAvx2,      // 32 places at once (x86 with AVX2, chosen at run time)
+  kSampled,   // one byte in four, its neighbours only where it can be part of a code
 };
 
 // Whether this build on this processor can take the path.
 bool ScanPathRuns(ScanPath path);
 // The fastest path that runs here: the one ScanLevelCode takes.
 ScanPath FastestScanPath();
-// The path's name as the benchmarks print it: "portable", "sse2" or "avx2".
+// The path's name as the benchmarks print it: "portable", "sse2", "avx2" or
+// "sampled".
 const char* ScanPathName(ScanPath path);
 
 // Scans an open stream from its current place for the first level code.

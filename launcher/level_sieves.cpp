@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "launcher/sample_sieve.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -159,6 +161,63 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
 
 constexpr Finders kWordFinders = {
     {findInWords<Sieve::kEAndM>, findInWords<Sieve::kMAndDigit>, findInWords<Sieve::kNone>}};
+
+// ---- The sampled path: one byte in four ----------------------------------
+//
+// A code's four bytes hold exactly one of every fourth place, so only those
+// places are looked at first, and only where the byte can be part of a
+// code ('E', 'M' or a digit) are the codes that hold it tested: as its
+// 'E', its 'M', or one of its digits. Few bytes of most contents are any
+// of these twelve, so the path costs about what looking at one byte in
+// four does; it takes no sieve of the others.
+
+enum : std::uint8_t { kSampleE = 1, kSampleM = 2, kSampleDigit = 4 };
+
+struct SampleClasses {
+  alignas(256) std::uint8_t of[256];
+};
+
+constexpr SampleClasses makeSampleClasses() {
+  SampleClasses classes{};
+  classes.of[static_cast<std::uint8_t>('E')] = kSampleE;
+  classes.of[static_cast<std::uint8_t>('M')] = kSampleM;
+  for (char digit = '0'; digit <= '9'; ++digit) classes.of[static_cast<std::uint8_t>(digit)] = kSampleDigit;
+  return classes;
+}
+
+constexpr SampleClasses kSampleClasses = makeSampleClasses();
+
+// The first code among those that hold the byte at `sample`, which can be
+// part of one, starting in [at, end); or end. They start at most three
+// places before it, in file order: the byte as the last digit, the 'M', the
+// first digit, the 'E'.
+std::size_t firstCodeHolding(const std::uint8_t* bytes, std::size_t sample, std::size_t at,
+                             std::size_t end) {
+  const std::uint8_t kind = kSampleClasses.of[bytes[sample]];
+  const std::size_t backs[] = {3, 2, 1, 0};
+  const std::uint8_t needs[] = {kSampleDigit, kSampleM, kSampleDigit, kSampleE};
+  for (int k = 0; k < 4; ++k) {
+    if (kind != needs[k] || sample < at + backs[k]) continue;
+    const std::size_t start = sample - backs[k];
+    if (start < end && isCodeAt(bytes + start)) return start;
+  }
+  return end;
+}
+
+// Every code that starts in [at, end) holds one of the places at + 3,
+// at + 7, ...: the samples run to the last byte a code there can take.
+std::size_t findBySamples(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::size_t&) {
+  if (at >= end) return end;
+  const std::size_t stop = end + 3;
+  for (std::size_t sample = at + 3;; sample += 4) {
+    sample = NextClassedSample(bytes, sample, stop, kSampleClasses.of);
+    if (sample >= stop) return end;
+    const std::size_t found = firstCodeHolding(bytes, sample, at, end);
+    if (found < end) return found;
+  }
+}
+
+constexpr Finders kSampledFinders = {{findBySamples, findBySamples, findBySamples}};
 
 #if defined(__SSE2__)
 
@@ -330,6 +389,7 @@ std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size
 }
 
 const Finders& FindersFor(ScanPath path) {
+  if (path == ScanPath::kSampled) return kSampledFinders;
   const Finders* vector = vectorFinders(path);
   return vector != nullptr ? *vector : kWordFinders;
 }
@@ -349,13 +409,15 @@ void SieveChoice::afterBlock(std::size_t blockBytes, std::size_t sifted) {
 }
 
 bool ScanPathRuns(ScanPath path) {
-  return path == ScanPath::kPortable || vectorFinders(path) != nullptr;
+  return path == ScanPath::kPortable || path == ScanPath::kSampled || vectorFinders(path) != nullptr;
 }
 
+// Without vectors, the sampled path where its inner step is the build's own
+// machine code (the DOS build, which pays by the instruction).
 ScanPath FastestScanPath() {
   if (ScanPathRuns(ScanPath::kAvx2)) return ScanPath::kAvx2;
   if (ScanPathRuns(ScanPath::kSse2)) return ScanPath::kSse2;
-  return ScanPath::kPortable;
+  return kSampleStepIsNative ? ScanPath::kSampled : ScanPath::kPortable;
 }
 
 const char* ScanPathName(ScanPath path) {
@@ -364,6 +426,8 @@ const char* ScanPathName(ScanPath path) {
       return "sse2";
     case ScanPath::kAvx2:
       return "avx2";
+    case ScanPath::kSampled:
+      return "sampled";
     case ScanPath::kPortable:
       break;
   }

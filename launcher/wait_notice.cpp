@@ -20,6 +20,17 @@ constexpr const char* kProgressBlank = "    ";
 constexpr std::uint32_t kProgressAfterMs = 1000;
 constexpr std::uint32_t kProgressEveryMs = 250;
 
+// done as a percent of size, at most 100, in 32-bit arithmetic (a 16-bit
+// build has no 64-bit division): both are halved until size fits 24 bits.
+std::uint32_t percentOf(std::uint64_t done, std::uint64_t size) {
+  if (done >= size) return 100;
+  while (size > 0xFFFFFF) {
+    size >>= 1;
+    done >>= 1;
+  }
+  return static_cast<std::uint32_t>(done) * 100 / static_cast<std::uint32_t>(size);
+}
+
 }  // namespace
 
 WaitNotice::WaitNotice() : clock_(con::HomeMilliseconds) {}
@@ -58,9 +69,8 @@ void WaitNotice::showProgress(std::uint64_t done) {
   const std::uint32_t now = clock_();
   if (now - start_ < kProgressAfterMs) return;
   if (drawnOnce_ && now - drawn_ < kProgressEveryMs) return;
-  const std::uint64_t percent = done >= size_ ? 100 : done * 100 / size_;
   char text[8];
-  std::snprintf(text, sizeof text, "%3u%%", static_cast<unsigned>(percent));
+  std::snprintf(text, sizeof text, "%3u%%", static_cast<unsigned>(percentOf(done, size_)));
   OutString(kProgressColumn, kNoticeRow, text, ColBitsToByte(14, 1, 0));
   con::flush();
   progressShown_ = true;

@@ -264,6 +264,61 @@ TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {
   EXPECT_FALSE(box.file("LOST.TXT")) << "the run went on after the break";
 }
 
+// Keys that come while VORLAN.COM scans a WAD of 2 MiB with no level code
+// (256 block reads): KEYAFTER types them into the BIOS keyboard buffer
+// after so many reads, Enter for the first form at once.
+struct TypedDuringScan {
+  const char* name;
+  std::vector<std::string> keys;  // KEYAFTER's arguments after 0:1C0D
+  int exitCode;
+  const char* batch;  // LOADWAD.BAT at the end; null: none
+};
+
+void PrintTo(const TypedDuringScan& row, std::ostream* out) { *out << row.name; }
+
+const TypedDuringScan kTypedDuringScan[] = {
+    {"EscEndsTheRunWithOne", {"20:011B"}, 1, nullptr},
+    {"CtrlCEndsTheRunWith130", {"20:2E03"}, 130, nullptr},
+    {"CtrlCBehindOtherKeysStillEndsIt", {"20:1E61", "21:2E03"}, 130, nullptr},
+    {"CtrlBreakEndsTheRunWith130", {"20:0000"}, 130, nullptr},
+    // Tab, End, Backspace, 5 and Enter wait for the second form: level 5.
+    {"OtherKeysWaitForTheSecondFormInOrder", {"10:0F09", "20:4F00", "30:0E08", "40:0635", "50:1C0D"}, 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 1 5 -FILE BIG.WAD    "},
+};
+
+class DosBoxKeysDuringScan : public DosBoxTest, public ::testing::WithParamInterface<TypedDuringScan> {};
+
+TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
+  const TypedDuringScan& row = GetParam();
+  box.putProgram("VORLAN");
+  box.putProgram("KEYAFTER");
+  box.putProgram("SCRDUMP");
+  box.putFile("BIG.WAD", std::string(2 << 20, 'x'));
+  std::string typing = "KEYAFTER 0:1C0D";
+  for (const std::string& key : row.keys) typing += " " + key;
+  std::vector<std::string> lines = {typing, "VORLAN BIG.WAD"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  lines.push_back("SCRDUMP SCREEN.BIN");
+  run(lines);
+  EXPECT_EQ(errorlevel("RC.TXT"), row.exitCode) << box.log();
+  if (row.batch == nullptr) {
+    EXPECT_FALSE(box.file("LOADWAD.BAT"));
+    EXPECT_FALSE(box.file("PELVORN.CFG"));
+    const std::optional<ScreenDump> screen = box.screen("SCREEN.BIN");
+    ASSERT_TRUE(screen);
+    for (int y = 0; y < 25; ++y) {
+      EXPECT_EQ(screen->rowText(y).find("Enter N.0 Players"), std::string::npos) << "the second form came up";
+    }
+  } else {
+    EXPECT_EQ(box.file("LOADWAD.BAT"), row.batch);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DosBoxKeysDuringScan, ::testing::ValuesIn(kTypedDuringScan),
+                         [](const ::testing::TestParamInfo<TypedDuringScan>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
 
 namespace {

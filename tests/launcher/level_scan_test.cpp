@@ -165,7 +165,7 @@ std::string RandomWad(std::mt19937& random) {
 
 std::vector<ScanPath> RunningPaths() {
   std::vector<ScanPath> paths;
-  for (ScanPath path : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2}) {
+  for (ScanPath path : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2, ScanPath::kSampled}) {
     if (ScanPathRuns(path)) paths.push_back(path);
   }
   return paths;
