@@ -166,10 +166,10 @@ constexpr Finders kWordFinders = {
 //
 // A code's four bytes hold exactly one of every fourth place, so only those
 // places are looked at first, and only where the byte can be part of a
-// code ('E', 'M' or a digit) are the codes that hold it tested: as its
-// 'E', its 'M', or one of its digits. Few bytes of most contents are any
-// of these twelve, so the path costs about what looking at one byte in
-// four does; it takes no sieve of the others.
+// code ('E', 'M' or a digit) and a neighbour fits are the codes that hold
+// it tested: as its 'E', its 'M', or one of its digits. Few bytes of most
+// contents are any of these twelve, so the path costs about what looking
+// at one byte in four does; it takes no sieve of the others.
 
 enum : std::uint8_t { kSampleE = 1, kSampleM = 2, kSampleDigit = 4 };
 
@@ -210,7 +210,7 @@ std::size_t findBySamples(const std::uint8_t* bytes, std::size_t at, std::size_t
   if (at >= end) return end;
   const std::size_t stop = end + 3;
   for (std::size_t sample = at + 3;; sample += 4) {
-    sample = NextClassedSample(bytes, sample, stop, kSampleClasses.of);
+    sample = NextLikelySample(bytes, sample, stop, kSampleClasses.of);
     if (sample >= stop) return end;
     const std::size_t found = firstCodeHolding(bytes, sample, at, end);
     if (found < end) return found;

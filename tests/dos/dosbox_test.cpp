@@ -17,6 +17,7 @@
 
 #include "tests/support/double_bits.h"
 #include "tests/support/dosbox.h"
+#include "tests/support/reference_scan.h"
 #include "tests/support/seek_script.h"
 
 namespace {
@@ -262,6 +263,69 @@ TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {
   EXPECT_EQ(box.file("HELD.TXT"), "written whole") << "the file was finished first";
   EXPECT_EQ(errorlevel("OPEN.RC"), 130);
   EXPECT_FALSE(box.file("LOST.TXT")) << "the run went on after the break";
+}
+
+// What the byte-by-byte reading finds in the bytes: "0 E<e>M<l>" or "-2",
+// as SCANTIME writes it.
+std::string ReferenceFinds(const std::string& bytes) {
+  std::string copy = bytes.empty() ? std::string(1, '\0') : bytes;
+  std::FILE* stream = fmemopen(copy.data(), bytes.size(), "rb");
+  char episode = 0;
+  char level = 0;
+  const std::int16_t result = ReferenceScanLevelCode(stream, episode, level);
+  std::fclose(stream);
+  if (result != 0) return std::to_string(result);
+  return std::string("0 E") + episode + "M" + level;
+}
+
+// The scan as the DOS build runs it (its own machine code for the samples)
+// finds what the byte-by-byte reading finds: codes at every place around
+// the first read blocks' ends, among near misses of every kind, and in
+// random bytes of the near misses' alphabet.
+TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
+  constexpr std::size_t kBlock = 8192;  // the DOS build's read block
+  std::vector<std::string> files;
+  for (std::size_t at : {kBlock - 5, kBlock - 4, kBlock - 3, kBlock - 2, kBlock - 1, kBlock, 2 * kBlock - 2}) {
+    files.push_back(std::string(at, 'x') + "E5M6xxxx");
+    files.push_back(std::string(at, 'x') + "E5M");
+  }
+  for (const char* filler : {"E5Mx", "EMM0", "E1M:", "M1E1", "0E1m", "EE5M", "M5E5M"}) {
+    std::string bytes;
+    while (bytes.size() < 3 * kBlock) bytes += filler;
+    files.push_back(bytes);
+    for (std::size_t at : {std::size_t{1}, std::size_t{7}, kBlock - 1, 2 * kBlock + 13}) {
+      std::string planted = bytes;
+      planted.replace(at, 4, "E2M9");
+      files.push_back(planted);
+    }
+  }
+  std::mt19937 random(22);
+  const char kAlphabet[] = "EEMM0123456789x\0";
+  for (int round = 0; round < 12; ++round) {
+    std::string bytes(kBlock / 2 + random() % (3 * kBlock), 'x');
+    for (char& byte : bytes) byte = kAlphabet[random() % (sizeof kAlphabet - 1)];
+    files.push_back(bytes);
+  }
+  box.putProgram("SCANTIME");
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string number = std::to_string(k);
+    box.putFile("F" + number + ".WAD", files[k]);
+    lines.push_back("SCANTIME scan F" + number + ".WAD 0 S" + number + ".TXT");
+  }
+  run(lines);
+  int found = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::optional<std::string> result = box.file("S" + std::to_string(k) + ".TXT");
+    ASSERT_TRUE(result) << "file " << k << "\n" << box.log();
+    const std::vector<std::string> words = Lines(*result);
+    ASSERT_EQ(words.size(), 1u);
+    // The ticks first, then what was found.
+    const std::string finds = words[0].substr(words[0].find(' ') + 1);
+    EXPECT_EQ(finds, ReferenceFinds(files[k])) << "file " << k;
+    found += finds[0] == '0' ? 1 : 0;
+  }
+  EXPECT_GT(found, 10);
 }
 
 // Keys that come while VORLAN.COM scans a WAD of 2 MiB with no level code
