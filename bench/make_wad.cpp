@@ -104,9 +104,9 @@ bool makeIwad(std::FILE* file, std::uint64_t size) {
     putLe32(entry, 12 + k * lumpBytes);
     putLe32(entry + 4, lumpBytes);
     if (k % 64 == 0 && k / 64 < 27) {
-      std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "E%uM%u", 1 + k / 64 / 9, 1 + k / 64 % 9);
+      std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "E%uM%u", (1 + k / 64 / 9) % 10, 1 + k / 64 % 9);
     } else {
-      std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "LUMP%u", k);
+      std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "L%u", k);
     }
   }
   const bool placed = size > kFirstCodeAt + 4 && std::fseek(file, 0, SEEK_SET) == 0 &&

@@ -35,6 +35,10 @@ class DosBoxTest : public ::testing::Test {
     ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   }
 
+  // Runs RTCHECK on the cases; the lines of its results (none when it
+  // wrote none, with the failure noted).
+  std::vector<std::string> rtcheck(const std::string& cases);
+
   int errorlevel(const std::string& file) {
     const std::optional<std::string> text = box.file(file);
     return text ? std::atoi(text->c_str()) : -1;
@@ -51,6 +55,15 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> DosBoxTest::rtcheck(const std::string& cases) {
+  box.putProgram("RTCHECK");
+  box.putFile("CASES.TXT", cases);
+  run({"RTCHECK CASES.TXT RESULTS.TXT"});
+  const std::optional<std::string> results = box.file("RESULTS.TXT");
+  EXPECT_TRUE(results) << box.log();
+  return results ? Lines(*results) : std::vector<std::string>{};
 }
 
 TEST_F(DosBoxTest, ScreenDumpHoldsThePageAndTheCursor) {
@@ -119,12 +132,7 @@ TEST_F(DosBoxTest, RuntimeOnDosFormatsAndConvertsAsGlibc) {
   }
   cases += "H\n";
   expected.push_back("heap whole");
-  box.putProgram("RTCHECK");
-  box.putFile("CASES.TXT", cases);
-  run({"RTCHECK CASES.TXT RESULTS.TXT"});
-  const std::optional<std::string> results = box.file("RESULTS.TXT");
-  ASSERT_TRUE(results) << box.log();
-  const std::vector<std::string> lines = Lines(*results);
+  const std::vector<std::string> lines = rtcheck(cases);
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "case " << i;
 }
@@ -165,12 +173,7 @@ TEST_F(DosBoxTest, StreamsSeekAndTellAsGlibc) {
   const std::string hostFile = box.path("DATA.BIN");
   std::string cases;
   for (const char* steps : kSteps) cases += std::string("K DATA.BIN ") + steps + "\n";
-  box.putProgram("RTCHECK");
-  box.putFile("CASES.TXT", cases);
-  run({"RTCHECK CASES.TXT RESULTS.TXT"});
-  const std::optional<std::string> results = box.file("RESULTS.TXT");
-  ASSERT_TRUE(results) << box.log();
-  const std::vector<std::string> lines = Lines(*results);
+  const std::vector<std::string> lines = rtcheck(cases);
   ASSERT_EQ(lines.size(), std::size(kSteps));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i], HostSeekWords(hostFile, kSteps[i])) << kSteps[i];

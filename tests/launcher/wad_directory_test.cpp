@@ -194,6 +194,18 @@ TEST(WadMapNames, CodeAndNameGoBothWays) {
   }
 }
 
+// Reads the maps of an unbuffered stream over the cookie's functions, so
+// that every read the reader asks for reaches them; the reader's result.
+bool ReadMapsThrough(void* cookie, cookie_io_functions_t functions, WadMaps& maps) {
+  std::FILE* stream = fopencookie(cookie, "rb", functions);
+  EXPECT_NE(stream, nullptr);
+  if (stream == nullptr) return false;
+  setvbuf(stream, nullptr, _IONBF, 0);
+  const bool found = ReadWadMaps(stream, maps);
+  std::fclose(stream);
+  return found;
+}
+
 // An endless stream, like a device: the given bytes, then zeros for ever.
 // It is unbuffered and counts the bytes it hands out, so the count is what
 // the reader asked for.
@@ -212,16 +224,7 @@ struct CountingSource {
   }
 
   // Reads its maps; the reader's result.
-  bool readMaps(WadMaps& maps) {
-    cookie_io_functions_t functions{read, nullptr, nullptr, nullptr};
-    std::FILE* stream = fopencookie(this, "rb", functions);
-    EXPECT_NE(stream, nullptr);
-    if (stream == nullptr) return false;
-    setvbuf(stream, nullptr, _IONBF, 0);
-    const bool found = ReadWadMaps(stream, maps);
-    std::fclose(stream);
-    return found;
-  }
+  bool readMaps(WadMaps& maps) { return ReadMapsThrough(this, {read, nullptr, nullptr, nullptr}, maps); }
 };
 
 struct LieCase {
@@ -313,16 +316,7 @@ struct GappedSource {
     return 0;
   }
 
-  bool readMaps(WadMaps& maps) {
-    cookie_io_functions_t functions{read, nullptr, seek, nullptr};
-    std::FILE* stream = fopencookie(this, "rb", functions);
-    EXPECT_NE(stream, nullptr);
-    if (stream == nullptr) return false;
-    setvbuf(stream, nullptr, _IONBF, 0);
-    const bool found = ReadWadMaps(stream, maps);
-    std::fclose(stream);
-    return found;
-  }
+  bool readMaps(WadMaps& maps) { return ReadMapsThrough(this, {read, nullptr, seek, nullptr}, maps); }
 };
 
 // However far in the directory lies, the reader takes the header and the
