@@ -64,13 +64,13 @@ echo "Command: \`make bench\` (BENCH_ROUNDS=$rounds) on $(date -u '+%Y-%m-%d %H:
      "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'))."
 echo "Every figure is a median of $rounds rounds in which the peers ran in turn."
 
-# Each scan beside cat (or the label given) in paired rounds: prints, for
-# each other label, the median and the smallest of its per-round ratios to
-# it, as "label median min" lines. Reads time_commands' output (label, median, fastest, slowest,
+# Each scan beside cat in paired rounds: prints, for each label but cat, the
+# median and the smallest of its per-round ratios to cat, as "label median
+# min" lines. Reads time_commands' output (label, median, fastest, slowest,
 # then one time per round).
 paired_ratios() {
-  awk -F'\t' -v base="${1:-cat}" '
-    { label[NR] = $1; for (i = 5; i <= NF; ++i) t[NR, i - 4] = $i; n = NF - 4; if ($1 == base) c = NR }
+  awk -F'\t' '
+    { label[NR] = $1; for (i = 5; i <= NF; ++i) t[NR, i - 4] = $i; n = NF - 4; if ($1 == "cat") c = NR }
     END {
       for (r = 1; r <= NR; ++r) {
         if (r == c) continue
@@ -152,19 +152,18 @@ wait_benchmarks() {
   echo "## 1b. The wait between the two forms beside the scan alone"
   echo
   echo "IWAD-like files (\`make_wad SIZE iwad\`): random lumps, the first code 10 MiB in, a directory of"
-  echo "2048 lumps after them. *wait*: \`wait_file FILE\`, the scan behind its notice and then the maps"
-  echo "row's reads of the directory, as after Enter on the first form; *scan*: \`scan_file fast FILE\`."
-  echo "Paired rounds, in turns of order; median (minimum) of the per-round ratios wait / scan."
+  echo "2048 lumps after them. \`wait_file ROUNDS FILE\` times, in one process and in turns of order, *wait*:"
+  echo "the scan behind its notice and then the maps row's reads of the directory, as after Enter on the"
+  echo "first form, and *scan*: ScanLevelCode alone; median (minimum) of the per-round ratios wait / scan."
   echo
   echo "| file | scan (s, median) | wait (s, median) | wait / scan |"
   echo "|---|---|---|---|"
-  local size file times
+  local size file scan wait median least
   for size in 16 1024; do
     file=$(wad_file "$size" iwad)
     cat "$file" >/dev/null
-    times=$("$tools/time_commands" "$rounds" scan "$tools/scan_file" fast "$file" -- wait "$tools/wait_file" "$file")
-    seconds() { echo "$times" | awk -F'\t' -v name="$1" '$1 == name { print $2 }'; }
-    echo "| $size MiB | $(seconds scan) | $(seconds wait) | $(echo "$times" | paired_ratios scan | awk '{ print $2 " (" $3 ")" }') |"
+    read -r scan wait median least < <("$tools/wait_file" "$((rounds * 20))" "$file")
+    echo "| $size MiB | $scan | $wait | $median ($least) |"
     [ "$size" -lt 1024 ] || [ -n "${BENCH_KEEP:-}" ] || rm -f "$file"
   done
 }
