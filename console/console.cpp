@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/keys.h"
 
 namespace con {
 
@@ -192,7 +193,8 @@ int getch() {
 }
 
 bool escapeWaiting() {
-  if (state.pendingScanCode == 0 && state.lookahead == 27) return true;
+  // A key kbhit took from the backend is the first of those typed.
+  if (state.pendingScanCode == 0 && state.lookahead == key::kEscape) return true;
   return state.backend != nullptr && state.backend->escapeWaiting();
 }
 
