@@ -177,6 +177,37 @@ TEST_F(TypedDuringTheWait, EscDuringTheDirectoryReadEndsTheRunWithOne) {
   EXPECT_EQ(rowText(0, 17, 30), std::string(30, ' '));
 }
 
+// A console that keeps what the notice's cells showed at each look for an
+// Esc: the looks come between the blocks of the reads.
+class NoticeAtLooks : public con::MemoryConsole {
+ public:
+  bool escapeWaiting() override {
+    std::string text;
+    for (int x = 25; x < 50; ++x) text += charAt(x, kNoticeRow);
+    shown.push_back(text);
+    return MemoryConsole::escapeWaiting();
+  }
+  std::vector<std::string> shown;
+};
+
+// The notice stays up from the scan through the maps row's reads of the
+// directory, and is gone when the second form comes.
+TEST(WaitNoticeRun, StaysUpThroughTheScanAndTheDirectoryRead) {
+  ScratchDir scratch;
+  NoticeAtLooks console;
+  con::installBackend(&console);
+  std::vector<Lump> lumps(200, Lump{"THINGS", std::string(64, 'x')});
+  lumps.insert(lumps.begin(), Lump{"E1M1", std::string(3 * kScanBlockBytes, 'x')});
+  WriteFile("MANY.WAD", WadBytes("PWAD", lumps));
+  EXPECT_EQ(RunLauncherWith(console, {"MANY.WAD"}, "{ENTER}{ESC}"), 1);
+  // Three looks in the scan, six between the directory's seven blocks.
+  ASSERT_EQ(console.shown.size(), 9u);
+  for (const std::string& text : console.shown) EXPECT_EQ(text, "Please Wait Scanning WAD!");
+  EXPECT_EQ(con::MemoryConsole::charAt(25, kNoticeRow), ' ');
+  EXPECT_EQ(con::MemoryConsole::colourAt(25, kNoticeRow), 0x00);
+  con::installBackend(nullptr);
+}
+
 // Tab, End, Backspace and 5, typed during the scan, make the second form's
 // level 5; the Enter of the script comes after them.
 TEST_F(TypedDuringTheWait, OtherKeysWaitForTheSecondFormInTheirOrder) {
