@@ -38,11 +38,7 @@ bool AskForWadAndScan(WadStuff& wad, WaitNotice& notice) {
       return false;
     }
     const std::int16_t result = SearchLevel(wad, &notice);
-    if (result == kScanStopped) {
-      notice.erase();
-      ClearMessage();
-      return false;
-    }
+    if (result == kScanStopped) return false;
     if (result == kScanCannotOpen) {
       notice.erase();
       ShowMessage("Couldn't Open %s File!", wad.wadNames[0]);
@@ -106,14 +102,11 @@ int RunLauncher(int argc, char* argv[]) {
   if (namesAccepted) {
     notice.startFile(0);
     SurveyWadMaps(wad, maps, &notice);
-    notice.erase();
-    if (notice.cancelled()) {
-      ClearMessage();
-      namesAccepted = false;
-    } else {
-      ShowMapHint(maps);
-    }
+    namesAccepted = !notice.cancelled();
   }
+  notice.erase();
+  if (notice.cancelled()) ClearMessage();
+  if (namesAccepted) ShowMapHint(maps);
   if (!namesAccepted || GetRestOfParameters(wad) != FK_ENTER) {
     cleanUp(wad);
     return kCancelled;
