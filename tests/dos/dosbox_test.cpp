@@ -132,6 +132,9 @@ TEST_F(DosBoxTest, RuntimeOnDosFormatsAndConvertsAsGlibc) {
   }
   cases += "H\n";
   expected.push_back("heap whole");
+  // The tick count the console's clock reads straight from the BIOS data area.
+  cases += "T\n";
+  expected.push_back("ticks agree");
   const std::vector<std::string> lines = rtcheck(cases);
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "case " << i;

@@ -6,6 +6,8 @@
 //   "A"                                       ->  "<argc>" and "[argument]" for each argument
 //   "H"                                       ->  the heap used up and given back: "heap <pieces> <whole>"
 //   "K <file> <steps>"                        ->  the words of tests/support/seek_script.h
+//   "T"                                       ->  "ticks agree" when the tick count read from the BIOS
+//                                                 data area is the clock service's (within a tick)
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <new>
 
 #include "dos/runtime.h"
+#include "dos/services.h"
 #include "tests/support/seek_script.h"
 
 namespace {
@@ -88,6 +91,12 @@ void seekCase(std::FILE* out, char* line) {
   std::fclose(file);
 }
 
+void ticksCase(std::FILE* out) {
+  const std::uint32_t service = dos::biosTicks();
+  const std::uint32_t area = dos::biosTickCount();
+  std::fputs(area - service <= 1 ? "ticks agree\n" : "ticks differ\n", out);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -120,6 +129,9 @@ int main(int argc, char* argv[]) {
         break;
       case 'K':
         seekCase(out, line);
+        break;
+      case 'T':
+        ticksCase(out);
         break;
       default:
         break;
