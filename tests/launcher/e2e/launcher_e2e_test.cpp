@@ -373,11 +373,11 @@ TEST_F(LauncherInTerminal, CtrlCAtTheSecondFormWritesNothing) {
   expectNoFiles();
 }
 
-// A WAD of 32 GiB of holes with no level code: its scan takes far longer
+// A WAD of 256 GiB of holes with no level code: its scan takes far longer
 // than any of these tests waits, so what ends it is what the test types.
 class LongScanInTerminal : public LauncherInTerminal {
  protected:
-  void startLongScan(off_t bytes = off_t{32} << 30) {
+  void startLongScan(off_t bytes = off_t{256} << 30) {
     std::ofstream(path("HUGE.WAD"));
     ASSERT_EQ(truncate(path("HUGE.WAD").c_str(), bytes), 0);
     start("HUGE.WAD");
