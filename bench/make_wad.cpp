@@ -12,6 +12,10 @@
 //   EM        "EM" again and again
 //   digits    "0123456789" again and again
 //
+//   iwad      random bytes made into a WAD like a game's own: an IWAD header,
+//             the first level code ("E1M1") 10 MiB in, and after the
+//             MEBIBYTES a directory of 2048 lumps naming E1M1 to E3M9
+//
 // Codes that the random contents form by chance are broken (their second
 // digit becomes an 'x').
 //
@@ -78,7 +82,40 @@ struct Content {
 };
 
 constexpr Content kContents[] = {{"random", fillRandom}, {"nearmiss", fillNearMisses}, {"E", fillE},
-                                 {"E1M", fillE1M},       {"EM", fillEM},               {"digits", fillDigits}};
+                                 {"E1M", fillE1M},       {"EM", fillEM},               {"digits", fillDigits},
+                                 {"iwad", fillRandom}};
+
+void putLe32(std::uint8_t* at, std::uint32_t value) {
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+// Makes the random file of `size` bytes an IWAD: its header, the first
+// code 10 MiB in, its directory after the lumps.
+bool makeIwad(std::FILE* file, std::uint64_t size) {
+  constexpr std::uint32_t kLumps = 2048;
+  constexpr std::uint64_t kFirstCodeAt = 10u << 20;
+  std::uint8_t header[12] = {'I', 'W', 'A', 'D'};
+  putLe32(header + 4, kLumps);
+  putLe32(header + 8, static_cast<std::uint32_t>(size));
+  std::vector<std::uint8_t> directory(16 * kLumps, 0);
+  const std::uint32_t lumpBytes = static_cast<std::uint32_t>((size - 12) / kLumps);
+  for (std::uint32_t k = 0; k < kLumps; ++k) {
+    std::uint8_t* entry = directory.data() + 16 * k;
+    putLe32(entry, 12 + k * lumpBytes);
+    putLe32(entry + 4, lumpBytes);
+    if (k % 64 == 0 && k / 64 < 27) {
+      std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "E%uM%u", (1 + k / 64 / 9) % 10, 1 + k / 64 % 9);
+    } else {
+      std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "L%u", k);
+    }
+  }
+  const bool placed = size > kFirstCodeAt + 4 && std::fseek(file, 0, SEEK_SET) == 0 &&
+                      std::fwrite(header, 1, 12, file) == 12 &&
+                      std::fseek(file, static_cast<long>(kFirstCodeAt), SEEK_SET) == 0 &&
+                      std::fwrite("E1M1", 1, 4, file) == 4 &&
+                      std::fseek(file, static_cast<long>(size), SEEK_SET) == 0;
+  return placed && std::fwrite(directory.data(), 1, directory.size(), file) == directory.size();
+}
 
 }  // namespace
 
@@ -89,10 +126,10 @@ int main(int argc, char* argv[]) {
   }
   const std::uint64_t size = argc == 4 ? std::strtoull(argv[1], nullptr, 10) << 20 : 0;
   if (content == nullptr || size < 4) {
-    std::fprintf(stderr, "usage: make_wad MEBIBYTES random|nearmiss|E|E1M|EM|digits FILE\n");
+    std::fprintf(stderr, "usage: make_wad MEBIBYTES random|nearmiss|E|E1M|EM|digits|iwad FILE\n");
     return 2;
   }
-  std::FILE* file = std::fopen(argv[3], "wb");
+  std::FILE* file = std::fopen(argv[3], "w+b");
   if (file == nullptr) {
     std::perror(argv[3]);
     return 1;
@@ -118,6 +155,7 @@ int main(int argc, char* argv[]) {
     written = std::fwrite(chunk, 1, count, file) == count;
     std::memcpy(buffer.data(), chunk + count - kBefore, kBefore);
   }
+  if (written && std::strcmp(content->name, "iwad") == 0) written = makeIwad(file, size);
   if (std::fclose(file) != 0 || !written) {
     std::perror(argv[3]);
     return 1;

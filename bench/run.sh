@@ -14,13 +14,18 @@
 #      `dialog --form`: time to the form on screen, bytes sent to the
 #      terminal (first draw, per typed character, per move to the next
 #      field), processor time while idle for 10 s, and peak memory.
+#   1b. The wait between the forms (the scan and the maps row's reads of
+#      the directory) beside the scan alone, on IWAD-like files of 16 MiB
+#      and 1 GiB.
 #   5. The DOS build (bench/dos_bench.sh): VORLAN.COM's size, the heap free
-#      at its first form, and in DOSBox the scan of an 8 MiB WAD beside
-#      COPY to NUL.
+#      at its first form, and in DOSBox at fixed cycles 3000 and 20000 the
+#      scan and the whole wait on a 27 MiB IWAD-like file beside a bare read
+#      loop and a byte-touching loop.
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_WORK
 # (generated files, default $TMPDIR/vorlan-bench), BENCH_ROUNDS, BENCH_ONLY
-# (scan, tui or dos to run one part), BENCH_SIZES (file sizes in MiB, default
+# (scan, wait, tui or dos to run one part; wait: the wait between the forms
+# and the read block), BENCH_SIZES (file sizes in MiB, default
 # "64 256 1024 4096"), BENCH_KEEP (keep the files of 1 GiB and more, which
 # are otherwise removed after use).
 set -euo pipefail
@@ -92,9 +97,75 @@ running_paths() {
 
 # Makes (or reuses) the generated file of SIZE MiB with CONTENT; prints its name.
 wad_file() {
-  local file=$work/wad-$1M-$2.wad
-  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -eq $(($1 << 20)) ] || "$tools/make_wad" "$1" "$2" "$file"
+  local file=$work/wad-$1M-$2.wad bytes=$(($1 << 20))
+  # An IWAD-like file has its directory of 2048 entries after the lumps.
+  [ "$2" != iwad ] || bytes=$((bytes + 2048 * 16))
+  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -eq $bytes ] || "$tools/make_wad" "$1" "$2" "$file"
   echo "$file"
+}
+
+# The read block: the scan built with each block beside cat on 1 GiB.
+block_benchmarks() {
+  echo
+  echo "### The read block"
+  echo
+  echo "The fastest path (\`scan_file_<KiB>k fast\`, the same scan built with other blocks) beside \`cat\` on"
+  echo "1 GiB, median (minimum) of the per-round ratios. *chosen*: the smallest block whose median on every"
+  echo "content is within 2 % of the fastest block's on that content."
+  echo
+  local blocks=(64 128 256 512 1024 2048 4096) medians=()
+  local header="| content |" rule="|---|" size content file
+  for size in "${blocks[@]}"; do header+=" $size KiB |"; rule+="---|"; done
+  echo "$header"
+  echo "$rule"
+  for content in random E1M; do
+    file=$(wad_file 1024 "$content")
+    cat "$file" >/dev/null
+    local args=(cat cat "$file")
+    for size in "${blocks[@]}"; do args+=(-- "b$size" "$tools/scan_file_${size}k" fast "$file"); done
+    local line="| $content |"
+    while read -r label median least; do
+      line+=" $median ($least) |"
+      medians+=("$content ${label#b} $median")
+    done < <("$tools/time_commands" "$rounds" "${args[@]}" | paired_ratios)
+    echo "$line"
+    [ -n "${BENCH_KEEP:-}" ] || rm -f "$file"
+  done
+
+  echo
+  echo "Chosen: $(printf '%s\n' "${medians[@]}" | awk '
+    { m[$1, $2] = $3; if (!($1 in best) || $3 < best[$1]) best[$1] = $3; if (!($2 in seen)) { seen[$2] = 1; order[++n] = $2 } }
+    END {
+      for (i = 1; i <= n; ++i) {
+        ok = 1
+        for (c in best) if (m[c, order[i]] > best[c] * 1.02) ok = 0
+        if (ok) { print order[i] " KiB"; exit }
+      }
+    }')."
+}
+
+# The wait between the two forms (wait_file: the scan and the maps row's
+# reads of the directory) beside the scan alone, on IWAD-like files whose
+# first code is 10 MiB in and whose directory is at the end.
+wait_benchmarks() {
+  echo
+  echo "## 1b. The wait between the two forms beside the scan alone"
+  echo
+  echo "IWAD-like files (\`make_wad SIZE iwad\`): random lumps, the first code 10 MiB in, a directory of"
+  echo "2048 lumps after them. \`wait_file ROUNDS FILE\` times, in one process and in turns of order, *wait*:"
+  echo "the scan behind its notice and then the maps row's reads of the directory, as after Enter on the"
+  echo "first form, and *scan*: ScanLevelCode alone; median (minimum) of the per-round ratios wait / scan."
+  echo
+  echo "| file | scan (s, median) | wait (s, median) | wait / scan |"
+  echo "|---|---|---|---|"
+  local size file scan wait median least
+  for size in 16 1024; do
+    file=$(wad_file "$size" iwad)
+    cat "$file" >/dev/null
+    read -r scan wait median least < <("$tools/wait_file" "$((rounds * 20))" "$file")
+    echo "| $size MiB | $scan | $wait | $median ($least) |"
+    [ "$size" -lt 1024 ] || [ -n "${BENCH_KEEP:-}" ] || rm -f "$file"
+  done
 }
 
 scan_benchmarks() {
@@ -133,28 +204,7 @@ scan_benchmarks() {
     done
   done
 
-  echo
-  echo "### The read block"
-  echo
-  echo "The fastest path (\`scan_file_<KiB>k fast\`, the same scan built with other blocks) beside \`cat\` on"
-  echo "1 GiB, median (minimum) of the per-round ratios."
-  echo
-  local blocks=(64 128 256 512 1024 2048 4096)
-  header="| content |"; rule="|---|"
-  for size in "${blocks[@]}"; do header+=" $size KiB |"; rule+="---|"; done
-  echo "$header"
-  echo "$rule"
-  for content in random E1M; do
-    file=$(wad_file 1024 "$content")
-    cat "$file" >/dev/null
-    local args=(cat cat "$file")
-    for size in "${blocks[@]}"; do args+=(-- "b$size" "$tools/scan_file_${size}k" fast "$file"); done
-    local line="| $content |"
-    while read -r label median least; do line+=" $median ($least) |"; done < <("$tools/time_commands" "$rounds" "${args[@]}" | paired_ratios)
-    echo "$line"
-    [ -n "${BENCH_KEEP:-}" ] || rm -f "$file"
-  done
-
+  block_benchmarks
   echo
   echo "### The test alone, from memory"
   echo
@@ -393,8 +443,9 @@ tui_benchmarks() {
 source "$root/bench/dos_bench.sh"
 
 case "$only" in
-  scan) scan_benchmarks ;;
+  scan) scan_benchmarks; wait_benchmarks ;;
+  wait) wait_benchmarks; block_benchmarks ;;
   tui) tui_benchmarks ;;
   dos) dos_benchmarks ;;
-  *) scan_benchmarks; tui_benchmarks; dos_benchmarks ;;
+  *) scan_benchmarks; wait_benchmarks; tui_benchmarks; dos_benchmarks ;;
 esac

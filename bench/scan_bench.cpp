@@ -69,7 +69,9 @@ int main(int argc, char* argv[]) {
     const std::string name = argv[i];
     const std::string base = name.substr(name.find_last_of('/') + 1);
     benchmark::RegisterBenchmark(("ScanLevelCode/" + base).c_str(), [name](benchmark::State& state) {
-      scanFile(state, name, ScanLevelCode);
+      scanFile(state, name, [](std::FILE* file, char& episode, char& level) {
+        return ScanLevelCode(file, episode, level);
+      });
     })->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("SearchLevel/" + base).c_str(), [name](benchmark::State& state) {
       searchLevel(state, name);

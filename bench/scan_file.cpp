@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable};
+constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable, ScanPath::kSampled};
 
 // Which scan the name asks for: sets `path` for a path of the block scan.
 bool blockScanNamed(const char* name, ScanPath& path) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable};
+constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable, ScanPath::kSampled};
 
 std::vector<unsigned char> readWhole(const char* name) {
   std::vector<unsigned char> bytes;

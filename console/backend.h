@@ -17,6 +17,10 @@ class Backend {
   virtual std::int16_t pollKey() = 0;
   // Blocks until pollKey has a key to give.
   virtual void waitKey() = 0;
+  // Whether an Esc is among the keys typed and not yet taken, for a program
+  // busy between two looks at the keyboard. Takes no key: whatever was
+  // typed stays for pollKey, in order. Never blocks.
+  virtual bool escapeWaiting() = 0;
 };
 
 // Makes the backend the console's, and starts the console afresh: a blank

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/keys.h"
 
 namespace con {
 
@@ -189,6 +190,12 @@ int getch() {
   if (key > 0) return key;
   state.pendingScanCode = -key;
   return 0;
+}
+
+bool escapeWaiting() {
+  // A key kbhit took from the backend is the first of those typed.
+  if (state.pendingScanCode == 0 && state.lookahead == key::kEscape) return true;
+  return state.backend != nullptr && state.backend->escapeWaiting();
 }
 
 void waitForKey() {

@@ -46,6 +46,10 @@ int kbhit();
 // extended key gives 0 and then its scan code on the next call.
 int getch();
 
+// Whether an Esc is among the keystrokes typed and not yet taken; takes
+// none of them (the others stay queued, in order). Never blocks.
+bool escapeWaiting();
+
 // Blocks, using no processor time, until a keystroke waits.
 void waitForKey();
 // Puts everything written so far on the display now.

@@ -3,6 +3,8 @@
 // closes it, the same on both.
 #pragma once
 
+#include <cstdint>
+
 namespace con {
 
 // Opens this machine's console and makes it the console's backend. False,
@@ -11,6 +13,10 @@ bool OpenHomeConsole(const char*& reason);
 // Shows what was written last and leaves the screen to the shell, with its
 // last picture on it.
 void CloseHomeConsole();
+
+// A clock that only goes forward, in milliseconds from some start of its
+// own (the BIOS clock's 55 ms ticks on DOS); it wraps after 49 days.
+std::uint32_t HomeMilliseconds();
 
 // How a user of this home asks a program for its usage besides "--help":
 // "/?" on DOS; on Unix "--help" itself.

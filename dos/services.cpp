@@ -135,6 +135,28 @@ void dosSetVector(std::uint8_t number, void (*handler)()) {
   asm volatile("int $0x21" : : "a"(0x2500 | number), "d"(handler) : "memory");
 }
 
+// AH=35h get interrupt vector: AL number. ES:BX the handler.
+std::uint32_t dosGetVector(std::uint8_t number) {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es, %[segment]\n\t"
+      "popw %%es"
+      : [segment] "=r"(segment), "=b"(offset)
+      : "a"(0x3500 | number)
+      : "memory");
+  return static_cast<std::uint32_t>(segment) << 16 | offset;
+}
+
+// AH=31h terminate and stay resident: AL the exit code, DX the paragraphs
+// to keep.
+void dosKeepResident(std::uint16_t paragraphs, std::uint8_t code) {
+  asm volatile("int $0x21" : : "a"(0x3100 | code), "d"(paragraphs) : "memory");
+  __builtin_unreachable();
+}
+
 // AH=4Ch terminate: AL the exit code (errorlevel). DOS closes the files
 // and puts back the INT 22h-24h vectors kept in the PSP.
 void dosExit(std::uint8_t code) {
@@ -159,6 +181,14 @@ std::uint32_t biosTicks() {
   std::uint16_t dx = 0;
   asm volatile("int $0x1A" : "+a"(ax), "=c"(cx), "=d"(dx) : : "memory");
   return static_cast<std::uint32_t>(cx) << 16 | dx;
+}
+
+// INT 16h AH=05h store a keystroke: CH scan code, CL character. AL 00h
+// stored, 01h the buffer was full.
+bool biosStoreKey(std::uint16_t key) {
+  std::uint16_t ax = 0x0500;
+  asm volatile("int $0x16" : "+a"(ax) : "c"(key) : "memory");
+  return (ax & 0xFF) == 0;
 }
 
 // INT 10h AH=0Fh: AL the video mode, AH the columns, BH the page.
@@ -247,6 +277,48 @@ void videoReadTextPage(void* cells, std::uint16_t bytes) {
       : "+S"(from), "+D"(to), "+c"(words)
       : [segment] "r"(kTextPageSegment)
       : "memory");
+}
+
+namespace {
+
+constexpr std::uint16_t kBiosData = 0x0040;
+
+std::uint16_t peekFarWord(std::uint16_t segment, std::uint16_t offset) {
+  return static_cast<std::uint16_t>(peekFar(segment, offset) |
+                                    peekFar(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
+}
+
+std::uint32_t tickCountOnce() {
+  return static_cast<std::uint32_t>(peekFarWord(kBiosData, 0x6C)) |
+         static_cast<std::uint32_t>(peekFarWord(kBiosData, 0x6E)) << 16;
+}
+
+}  // namespace
+
+// The timer interrupt may change the count between its bytes: read until
+// two readings agree.
+std::uint32_t biosTickCount() {
+  std::uint32_t before = tickCountOnce();
+  for (;;) {
+    const std::uint32_t after = tickCountOnce();
+    if (after == before) return after;
+    before = after;
+  }
+}
+
+int biosQueuedKeys(std::uint16_t* keys, int room) {
+  const std::uint16_t first = peekFarWord(kBiosData, 0x80);
+  const std::uint16_t end = peekFarWord(kBiosData, 0x82);
+  std::uint16_t at = peekFarWord(kBiosData, 0x1A);
+  const std::uint16_t tail = peekFarWord(kBiosData, 0x1C);
+  int count = 0;
+  while (at != tail && count < room) {
+    if (at < first || at >= end) break;  // a ring the BIOS does not keep
+    keys[count++] = peekFarWord(kBiosData, at);
+    at = static_cast<std::uint16_t>(at + 2);
+    if (at >= end) at = first;
+  }
+  return count;
 }
 
 // One byte at segment:offset, read through ES.

@@ -50,6 +50,11 @@ std::uint8_t dosReadKey();
 
 // The program itself.
 void dosSetVector(std::uint8_t number, void (*handler)());
+// The handler an interrupt vector points to: segment << 16 | offset.
+std::uint32_t dosGetVector(std::uint8_t number);
+// Ends the program but keeps its first `paragraphs` (16 bytes each, from
+// the PSP on) in memory, for a handler that stays behind.
+[[noreturn]] void dosKeepResident(std::uint16_t paragraphs, std::uint8_t code);
 [[noreturn]] void dosExit(std::uint8_t code);
 // Runs the Ctrl-Break handler as DOS does when it sees Ctrl-C.
 void dosRaiseBreak();
@@ -58,6 +63,19 @@ void dosIdle();
 
 // The BIOS clock (INT 1Ah): ticks since midnight, 18.2 a second.
 std::uint32_t biosTicks();
+// The same count read from the BIOS data area (0040:006Ch), which leaves
+// the clock's midnight flag for DOS's date.
+std::uint32_t biosTickCount();
+
+// The keys the BIOS keyboard holds typed and not yet read, oldest first,
+// from its ring in the data area (head 0040:001Ah, tail 001Ch, the ring's
+// bounds 0080h and 0082h): the character in the low byte, the scan code in
+// the high byte. Copies at most `room`; gives how many it copied.
+int biosQueuedKeys(std::uint16_t* keys, int room);
+
+// Puts a key (scan code << 8 | character) at the end of the BIOS keyboard
+// buffer, as if typed (INT 16h); false when the buffer is full.
+bool biosStoreKey(std::uint16_t key);
 
 // Video (INT 10h): mode, cursor, teletype.
 std::uint8_t biosVideoMode();

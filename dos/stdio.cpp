@@ -246,6 +246,16 @@ int printInto(FILE* stream, const char* format, va_list args) {
   return failed ? -1 : count;
 }
 
+// The size of the handle's file, its position left where it stood; 0
+// minus DOS's error when it cannot be had.
+std::int32_t fileSize(std::int16_t handle) {
+  const std::int32_t here = dos::dosSeek(handle, 0, 1);
+  if (here < 0) return here;
+  const std::int32_t end = dos::dosSeek(handle, 0, 2);
+  dos::dosSeek(handle, here, 0);
+  return end;
+}
+
 }  // namespace
 
 extern "C" {
@@ -354,6 +364,36 @@ long ftell(FILE* stream) {
   }
   if ((stream->flags & kWritable) != 0) return at + stream->length;
   return at - (stream->length - stream->position);
+}
+
+int fseek(FILE* stream, long offset, int whence) {
+  if (!flushWrites(stream)) return -1;
+  std::int32_t base = 0;
+  if (whence == SEEK_CUR) {
+    base = ftell(stream);
+  } else if (whence == SEEK_END) {
+    base = fileSize(stream->handle);
+    if (base < 0) setErrno(base);
+  } else if (whence != SEEK_SET) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (base < 0) return -1;
+  // DOS would take a place before the start and fail the next read there;
+  // a place past what 32 bits count is none either.
+  if (offset < 0 ? offset < -base : offset > INT32_MAX - base) {
+    errno = EINVAL;
+    return -1;
+  }
+  const std::int32_t at = dos::dosSeek(stream->handle, base + offset, 0);
+  if (at < 0) {
+    setErrno(at);
+    return -1;
+  }
+  stream->length = 0;
+  stream->position = 0;
+  stream->flags &= static_cast<std::uint8_t>(~kEnd);
+  return 0;
 }
 
 int vfprintf(FILE* stream, const char* format, va_list args) {

@@ -1,6 +1,7 @@
 // The block scan against the byte-by-byte reference on arbitrary bytes: the
 // same result and the same digits, always, on every path this processor
-// runs (AVX2, SSE2 and the portable words), each on the same input. Each
+// runs (AVX2, SSE2, the portable words and the sampled path that the DOS
+// build takes), each on the same input. Each
 // input is scanned whole, from a place inside it, and (for one input in
 // four) behind a lead that puts its bytes across the boundary of two read
 // blocks: zero bytes, or near misses that make the scan change its sieve
@@ -44,7 +45,7 @@ Outcome scan(std::vector<std::uint8_t>& bytes, long start, Scan scanner) {
   return outcome;
 }
 
-constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable};
+constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable, ScanPath::kSampled};
 
 // Every path's scan of `bytes` against the reference scan of
 // `referenceBytes` (the same bytes, or bytes that must give the same result).

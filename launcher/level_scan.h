@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "launcher/read_watch.h"
+
 // How much of the file one read takes: a constant of the build
 // (VORLAN_SCAN_BLOCK_BYTES, set by CMake), smaller on DOS, where the block
 // must fit the heap of one 64 KiB segment.
@@ -18,6 +20,7 @@ static_assert(kScanBlockBytes >= 256 && kScanBlockBytes % 64 == 0,
 constexpr std::int16_t kScanFound = 0;        // a level code was found
 constexpr std::int16_t kScanCannotOpen = -1;  // the file cannot be opened or read
 constexpr std::int16_t kScanNoCode = -2;      // the file holds no level code
+constexpr std::int16_t kScanStopped = -3;     // the watch ended the scan before its end
 
 // The ways of testing a block for a code. Every one gives the same result;
 // they differ in how many places they test at once.
@@ -25,20 +28,25 @@ enum class ScanPath : std::uint8_t {
   kPortable,  // whole machine words: eight places per 64-bit word, four per 32-bit word
   kSse2,      // 16 places at once (x86 with SSE2)
   kAvx2,      // 32 places at once (x86 with AVX2, chosen at run time)
+  kSampled,   // one byte in four, its neighbours only where it can be part of a code
 };
 
 // Whether this build on this processor can take the path.
 bool ScanPathRuns(ScanPath path);
 // The fastest path that runs here: the one ScanLevelCode takes.
 ScanPath FastestScanPath();
-// The path's name as the benchmarks print it: "portable", "sse2" or "avx2".
+// The path's name as the benchmarks print it: "portable", "sse2", "avx2" or
+// "sampled".
 const char* ScanPathName(ScanPath path);
 
 // Scans an open stream from its current place for the first level code.
 // kScanFound with the two digit characters in episode and level;
 // kScanNoCode; or kScanCannotOpen after a read error (or without memory for
-// the read block).
-std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level);
+// the read block); or kScanStopped when the watch, asked after each block
+// that left the scan undecided, said no.
+std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level,
+                           ReadWatch* watch = nullptr);
 // The same on a path of the caller's choice; a path that does not run here
 // is taken as the portable one.
-std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level);
+std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level,
+                             ReadWatch* watch = nullptr);

@@ -163,7 +163,7 @@ bool isMainDataFile(const char* name) {
 
 }  // namespace
 
-void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
+void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey, ReadWatch* watch) {
   survey = WadMapSurvey{};
   for (const char* name : wad.wadNames) {
     if (name == nullptr || *name == '\0') continue;
@@ -172,7 +172,7 @@ void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey) {
       survey.unopened[survey.unopenedCount++] = name;
       continue;
     }
-    const bool read = ReadWadMaps(file, survey.maps);
+    const bool read = ReadWadMaps(file, survey.maps, watch);
     std::fclose(file);
     if (read && isMainDataFile(name)) survey.holdsMainData = true;
   }

@@ -23,8 +23,9 @@ struct WadMapSurvey {
 };
 
 // Opens each named file in turn (blank add-ons are passed over) and
-// gathers its maps into the survey.
-void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey);
+// gathers its maps into the survey; the watch is asked between the blocks
+// of each directory.
+void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey, ReadWatch* watch = nullptr);
 
 // The hint's text: "Can't Open " and the names that cannot be opened, else
 // "Maps In Wads: " and the maps with runs folded ("E1M1-E1M9"), cut with

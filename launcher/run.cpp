@@ -14,6 +14,7 @@
 #include "launcher/scan.h"
 #include "launcher/settings.h"
 #include "launcher/vorlan.h"
+#include "launcher/wait_notice.h"
 #include "toolkit/field.h"
 
 namespace {
@@ -26,17 +27,20 @@ constexpr int kBatchNotWritten = 2;
 constexpr const char* kDefaultDigit = "1";
 
 // The first form and the scan, again while the WAD file cannot be opened.
-// False when the run ends here: the form was cancelled, or episode and
-// level cannot be had.
-bool AskForWadAndScan(WadStuff& wad) {
+// False when the run ends here: the form was cancelled, an Esc ended the
+// scan, or episode and level cannot be had. The notice stays up after a
+// scan, for the maps row's reads.
+bool AskForWadAndScan(WadStuff& wad, WaitNotice& notice) {
   for (;;) {
     if (GetWadName(wad) == -1) {
       DropWadName(wad);
       ClearMessage();
       return false;
     }
-    const std::int16_t result = SearchLevel(wad);
+    const std::int16_t result = SearchLevel(wad, &notice);
+    if (result == kScanStopped) return false;
     if (result == kScanCannotOpen) {
+      notice.erase();
       ShowMessage("Couldn't Open %s File!", wad.wadNames[0]);
       continue;
     }
@@ -90,12 +94,18 @@ int RunLauncher(int argc, char* argv[]) {
 
   // A second form that ends other than with Enter (it could not take its
   // fields) is cancelled too, so no line is written that the user never saw.
+  // An Esc typed during the reads ends the run as Esc on a form does.
   WadMapSurvey maps;
-  const bool namesAccepted = AskForWadAndScan(wad);
+  WaitNotice notice;
+  bool namesAccepted = AskForWadAndScan(wad, notice);
   if (namesAccepted) {
-    SurveyWadMaps(wad, maps);
-    ShowMapHint(maps);
+    notice.startFile(0);
+    SurveyWadMaps(wad, maps, &notice);
+    namesAccepted = !notice.cancelled();
   }
+  notice.erase();
+  if (notice.cancelled()) ClearMessage();
+  if (namesAccepted) ShowMapHint(maps);
   if (!namesAccepted || GetRestOfParameters(wad) != FK_ENTER) {
     cleanUp(wad);
     return kCancelled;

@@ -6,36 +6,31 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "launcher/record.h"
-#include "toolkit/dtext.h"
 
 namespace {
 
-// The notice that the scan is running.
-constexpr int kNoticeColumn = 25;
-constexpr int kNoticeRow = 9;
-constexpr const char* kNotice = "Please Wait Scanning WAD!";
-constexpr const char* kNoticeBlank = "                         ";
-
-void drawNotice() {
-  OutString(kNoticeColumn, kNoticeRow, kNotice, ColBitsToByte(14, 1, 255));
-}
-
-void eraseNotice() {
-  OutString(kNoticeColumn, kNoticeRow, kNoticeBlank, ColBitsToByte(0, 0, 0));
+// The bytes of the file, the stream put back at its start; 0 when they
+// cannot be told.
+std::uint64_t fileBytes(std::FILE* file) {
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0 || size < 0) return 0;
+  return static_cast<std::uint64_t>(size);
 }
 
 }  // namespace
 
-std::int16_t SearchLevel(WadStuff& wad) {
+std::int16_t SearchLevel(WadStuff& wad, WaitNotice* notice) {
   if (wad.wadNames[0] == nullptr) return kScanCannotOpen;
   std::FILE* file = con::OpenRegularFile(wad.wadNames[0], "rb");
   if (file == nullptr) return kScanCannotOpen;
-  drawNotice();
-  // The notice must be on the terminal before a long read begins.
-  con::flush();
+  WaitNotice own;
+  WaitNotice& shown = notice != nullptr ? *notice : own;
+  shown.show();
+  shown.startFile(fileBytes(file));
   char episode = 0;
   char level = 0;
-  std::int16_t result = ScanLevelCode(file, episode, level);
+  std::int16_t result = ScanLevelCode(file, episode, level, &shown);
   std::fclose(file);
   if (result == kScanFound) {
     const char episodeText[] = {episode, '\0'};
@@ -43,6 +38,6 @@ std::int16_t SearchLevel(WadStuff& wad) {
     // Without memory for the two digit texts the code is as good as not found.
     if (!SetDigitTexts(wad, episodeText, levelText)) result = kScanNoCode;
   }
-  eraseNotice();
+  own.erase();
   return result;
 }

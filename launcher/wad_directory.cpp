@@ -7,7 +7,7 @@ namespace {
 constexpr std::uint32_t kHeaderBytes = 12;
 constexpr std::uint32_t kEntryBytes = 16;
 constexpr std::uint32_t kNameOffset = 8;  // within an entry
-// Entries read at once; the same block serves to read up to the directory.
+// Entries read at once.
 constexpr std::uint32_t kEntriesPerRead = 32;
 constexpr std::uint32_t kBlockBytes = kEntriesPerRead * kEntryBytes;
 
@@ -25,17 +25,6 @@ bool isWadMagic(const std::uint8_t* header) {
   return std::memcmp(header, "IWAD", 4) == 0 || std::memcmp(header, "PWAD", 4) == 0;
 }
 
-// Reads and drops `count` bytes, using `block` for room; false at the end
-// of the file or on a read error.
-bool skipBytes(std::FILE* stream, std::uint32_t count, std::uint8_t* block) {
-  while (count > 0) {
-    const std::uint32_t piece = count < kBlockBytes ? count : kBlockBytes;
-    if (std::fread(block, 1, piece, stream) != piece) return false;
-    count -= piece;
-  }
-  return true;
-}
-
 void addMap(WadMaps& maps, int code) {
   if (code < 0 || maps.held[code]) return;
   maps.held[code] = true;
@@ -48,9 +37,12 @@ void dropMapsAfter(WadMaps& maps, std::uint8_t count) {
 }
 
 // Reads `count` entries and adds the maps they name; false when the file
-// ends before the last one.
-bool readEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, WadMaps& maps) {
+// ends before the last one or the watch ends the read.
+bool readEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, WadMaps& maps,
+                 ReadWatch* watch) {
+  std::uint64_t done = 0;
   while (count > 0) {
+    if (done > 0 && watch != nullptr && !watch->goOn(done)) return false;
     const std::uint32_t entries = count < kEntriesPerRead ? count : kEntriesPerRead;
     const std::uint32_t bytes = entries * kEntryBytes;
     if (std::fread(block, 1, bytes, stream) != bytes) return false;
@@ -58,6 +50,7 @@ bool readEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, Wa
       addMap(maps, WadMapCode(block + k * kEntryBytes + kNameOffset));
     }
     count -= entries;
+    done += bytes;
   }
   return true;
 }
@@ -88,7 +81,7 @@ void WadMapName(int code, char (&name)[6]) {
   }
 }
 
-bool ReadWadMaps(std::FILE* stream, WadMaps& maps) {
+bool ReadWadMaps(std::FILE* stream, WadMaps& maps, ReadWatch* watch) {
   std::uint8_t block[kBlockBytes];
   if (std::fread(block, 1, kHeaderBytes, stream) != kHeaderBytes || !isWadMagic(block)) {
     return false;
@@ -97,9 +90,11 @@ bool ReadWadMaps(std::FILE* stream, WadMaps& maps) {
   const std::uint32_t offset = littleEndian32(block + 8);
   if (isNegative(count) || count > static_cast<std::uint32_t>(kMaxWadLumps)) return false;
   if (isNegative(offset) || offset < kHeaderBytes) return false;
-  if (!skipBytes(stream, offset - kHeaderBytes, block)) return false;
+  // The directory is reached by its offset: the bytes before it are never
+  // read, however far in it lies.
+  if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0) return false;
   const std::uint8_t before = maps.count;
-  if (!readEntries(stream, count, block, maps)) {
+  if (!readEntries(stream, count, block, maps, watch)) {
     dropMapsAfter(maps, before);
     return false;
   }

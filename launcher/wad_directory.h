@@ -4,12 +4,15 @@
 // bytes: the lump's offset and size, then its name in 8 bytes, padded with
 // NULs. A map is an entry named E<digit>M<digit> or MAP<digit><digit>.
 //
-// The reader uses only fread, so it serves every build alike, allocates
-// nothing and holds at most one small block of entries at a time.
+// The reader reads the header, moves to the directory with fseek and reads
+// the directory alone; it serves every build alike, allocates nothing and
+// holds at most one small block of entries at a time.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+
+#include "launcher/read_watch.h"
 
 // A directory that claims more entries than this is taken for a lie: the
 // largest real WADs hold a few thousand lumps.
@@ -38,6 +41,7 @@ void WadMapName(int code, char (&name)[6]);
 // file's start, and adds the maps it names that `maps` does not hold yet,
 // in directory order. False when the file has no directory that can be
 // trusted (not a WAD, a negative or too large count, a directory before
-// byte 12 or running past the end of the file, a read error); `maps` is
-// then as it was.
-bool ReadWadMaps(std::FILE* stream, WadMaps& maps);
+// byte 12 or running past the end of the file, a read error), or when the
+// watch, asked after each block of entries but the last, said no; `maps`
+// is then as it was.
+bool ReadWadMaps(std::FILE* stream, WadMaps& maps, ReadWatch* watch = nullptr);

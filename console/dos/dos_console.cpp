@@ -17,6 +17,11 @@ constexpr std::uint8_t kBreakVector = 0x23;
 constexpr std::int16_t kStandardInput = 0;
 constexpr std::int16_t kCtrlC = 3;
 constexpr std::uint8_t kBreakExitCode = 130;
+// More than the BIOS ring holds (15 keys, or a larger ring set up by a
+// keyboard program).
+constexpr int kQueuedKeysSeen = 64;
+// The BIOS clock counts 1573040 ticks a day, 54.9 ms each.
+constexpr std::uint32_t kTicksPerDay = 1573040;
 
 DosConsole home;
 
@@ -142,6 +147,25 @@ void DosConsole::waitKey() {
   }
 }
 
+// A redirected input is read only when a form asks for a key: its bytes are
+// all the keys of the run, meant for the forms in their order.
+bool DosConsole::escapeWaiting() {
+  if (!open_) return false;
+  actOnBreak();
+  if (ahead_ == key::kEscape) return true;
+  if (inputIsFile_) return false;
+  std::uint16_t keys[kQueuedKeysSeen];
+  const int count = dos::biosQueuedKeys(keys, kQueuedKeysSeen);
+  for (int i = 0; i < count; ++i) {
+    const auto character = static_cast<std::uint8_t>(keys[i] & 0xFF);
+    // Ctrl-Break leaves the key 0000h; DOS would see either only once
+    // every key before it had been read.
+    if (keys[i] == 0 || character == kCtrlC) EndRunOnBreak();
+    if (character == key::kEscape) return true;
+  }
+  return false;
+}
+
 void EndRunOnBreak() {
   home.close();
   dos::dosExit(kBreakExitCode);
@@ -162,6 +186,17 @@ bool OpenHomeConsole(const char*& reason) {
 }
 
 void CloseHomeConsole() { home.close(); }
+
+// The tick count goes back to 0 at midnight; each time it went back, a day
+// is added.
+std::uint32_t HomeMilliseconds() {
+  static std::uint32_t lastTicks = 0;
+  static std::uint32_t days = 0;
+  const std::uint32_t ticks = dos::biosTickCount();
+  if (ticks < lastTicks) ++days;
+  lastTicks = ticks;
+  return (days * kTicksPerDay + ticks) * 55u;
+}
 
 const char* const kHomeHelpOption = "/?";
 

@@ -27,6 +27,9 @@ class DosConsole : public Backend {
   void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
   std::int16_t pollKey() override;
   void waitKey() override;
+  // Looks at the keys the BIOS holds without reading them; a Ctrl-C or
+  // Ctrl-Break among them ends the run at once.
+  bool escapeWaiting() override;
 
  private:
   // The next key of a redirected standard input (a file, or a device such

@@ -23,6 +23,12 @@ class MemoryConsole : public Backend {
   void pushKey(std::int16_t key);
   // Appends the characters of a text as ordinary keys.
   void pushText(const char* text);
+  // Keys the user types while the code is busy between looks at the
+  // keyboard: one of them is typed at each look for an Esc, ahead of the
+  // script, whose keys are typed only when the code asks for a key.
+  void typeWhileBusy(std::initializer_list<std::int16_t> keys);
+  // How often the code looked for an Esc.
+  int escapeLooks() const { return escapeLooks_; }
   std::size_t keysLeft() const { return keys_.size(); }
   bool ranDry() const { return ranDry_; }
   void setDryHandler(DryHandler handler) { onDry_ = handler; }
@@ -35,9 +41,13 @@ class MemoryConsole : public Backend {
   void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
   std::int16_t pollKey() override;
   void waitKey() override;
+  bool escapeWaiting() override;
 
  private:
   std::deque<std::int16_t> keys_;  // the script, first key first
+  std::deque<std::int16_t> busy_;   // keys still to be typed while the code is busy
+  std::deque<std::int16_t> typed_;  // keys typed while it was busy, not yet taken
+  int escapeLooks_ = 0;
   bool ranDry_ = false;            // a wait found the script empty
   DryHandler onDry_;               // what to do then
   int presents_ = 0;               // how often the console showed the buffer

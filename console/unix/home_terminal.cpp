@@ -1,4 +1,6 @@
 // On Unix the home console is the terminal the program runs in.
+#include <time.h>
+
 #include <string>
 
 #include "console/backend.h"
@@ -24,6 +26,13 @@ bool OpenHomeConsole(const char*& reason) {
 }
 
 void CloseHomeConsole() { terminal.close(); }
+
+std::uint32_t HomeMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
 
 const char* const kHomeHelpOption = "--help";
 

@@ -210,6 +210,24 @@ void TerminalConsole::waitKey() {
   }
 }
 
+bool TerminalConsole::escapeWaiting() {
+  if (!open_) return false;
+  if (side.resized != 0 || side.resumed != 0) draw();
+  if (!frame_->largeEnough()) return false;
+  while (!escapeQueued() && queueCount_ + 2 <= kQueueSize && !inputClosed_ && awaitInput(0)) {
+    readByte();
+  }
+  expireEscape();
+  return inputClosed_ || escapeQueued();
+}
+
+bool TerminalConsole::escapeQueued() const {
+  for (int i = 0; i < queueCount_; ++i) {
+    if (queue_[(queueHead_ + i) % kQueueSize] == key::kEscape) return true;
+  }
+  return false;
+}
+
 // Sleeps until a signal handler writes to the wake pipe (a resize, a resume).
 void TerminalConsole::awaitSignal() {
   pollfd wake = {side.wakeRead, POLLIN, 0};

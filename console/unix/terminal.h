@@ -40,11 +40,15 @@ class TerminalConsole : public Backend {
   void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
   std::int16_t pollKey() override;
   void waitKey() override;
+  // Reads what the terminal holds now into the queue, as far as the queue
+  // has room and up to the first Esc.
+  bool escapeWaiting() override;
 
  private:
-  // Keys decoded but not yet taken. The terminal is read only while this is
-  // empty, and one byte completes at most two keys.
-  static constexpr int kQueueSize = 2;
+  // Keys decoded but not yet taken. A key loop reads the terminal only
+  // while this is empty; a look for Esc reads ahead into it while room for
+  // two keys is left, as one byte completes at most two.
+  static constexpr int kQueueSize = 32;
 
   // Brings what the terminal shows up to date with the last present().
   void draw();
@@ -60,6 +64,7 @@ class TerminalConsole : public Backend {
   void expireEscape();
   int escapeTimeLeftMs() const;
   void queueKeys(const DecodedKeys& keys);
+  bool escapeQueued() const;
   void saveRestoreSequence();
 
   bool open_ = false;

@@ -206,6 +206,27 @@ TEST_F(Console, KbhitTellsOfAWaitingKeyWithoutTakingIt) {
   EXPECT_EQ(con::kbhit(), 0);
 }
 
+// An Esc is seen among the keys typed while the code was busy, whether
+// kbhit already took it from the backend or not; no key is taken, and
+// getch then gives them all in their order. An extended key whose scan
+// code is 27 is no Esc.
+TEST_F(Console, EscapeWaitingSeesAnEscAmongTheTypedKeysAndTakesNone) {
+  EXPECT_FALSE(con::escapeWaiting());
+  console.typeWhileBusy({-27, 'a', 27});
+  EXPECT_FALSE(con::escapeWaiting());
+  EXPECT_FALSE(con::escapeWaiting());
+  EXPECT_TRUE(con::escapeWaiting());
+  const int expected[] = {0, 27, 'a', 27};
+  for (int code : expected) EXPECT_EQ(con::getch(), code);
+  EXPECT_FALSE(con::escapeWaiting());
+  console.typeWhileBusy({27});
+  EXPECT_TRUE(con::escapeWaiting());
+  EXPECT_NE(con::kbhit(), 0);
+  EXPECT_TRUE(con::escapeWaiting()) << "the Esc kbhit took still waits";
+  EXPECT_EQ(con::getch(), 27);
+  EXPECT_FALSE(con::escapeWaiting());
+}
+
 TEST_F(Console, GetchGivesEveryKeyInTurn) {
   console.pushKeys({8, 9, 13, 27, -15, -71, -83});
   const int expected[] = {8, 9, 13, 27, 0, 15, 0, 71, 0, 83};

@@ -17,6 +17,8 @@
 
 #include "tests/support/double_bits.h"
 #include "tests/support/dosbox.h"
+#include "tests/support/reference_scan.h"
+#include "tests/support/seek_script.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ class DosBoxTest : public ::testing::Test {
   void run(const std::vector<std::string>& lines) {
     ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   }
+
+  // Runs RTCHECK on the cases; the lines of its results (none when it
+  // wrote none, with the failure noted).
+  std::vector<std::string> rtcheck(const std::string& cases);
 
   int errorlevel(const std::string& file) {
     const std::optional<std::string> text = box.file(file);
@@ -48,6 +54,15 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> DosBoxTest::rtcheck(const std::string& cases) {
+  box.putProgram("RTCHECK");
+  box.putFile("CASES.TXT", cases);
+  run({"RTCHECK CASES.TXT RESULTS.TXT"});
+  const std::optional<std::string> results = box.file("RESULTS.TXT");
+  EXPECT_TRUE(results) << box.log();
+  return results ? Lines(*results) : std::vector<std::string>{};
 }
 
 TEST_F(DosBoxTest, ScreenDumpHoldsThePageAndTheCursor) {
@@ -116,14 +131,55 @@ TEST_F(DosBoxTest, RuntimeOnDosFormatsAndConvertsAsGlibc) {
   }
   cases += "H\n";
   expected.push_back("heap whole");
-  box.putProgram("RTCHECK");
-  box.putFile("CASES.TXT", cases);
-  run({"RTCHECK CASES.TXT RESULTS.TXT"});
-  const std::optional<std::string> results = box.file("RESULTS.TXT");
-  ASSERT_TRUE(results) << box.log();
-  const std::vector<std::string> lines = Lines(*results);
+  // The tick count the console's clock reads straight from the BIOS data area.
+  cases += "T\n";
+  expected.push_back("ticks agree");
+  const std::vector<std::string> lines = rtcheck(cases);
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "case " << i;
+}
+
+// What glibc's streams give for the steps on the file.
+std::string HostSeekWords(const std::string& path, const char* steps) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* out = std::tmpfile();
+  if (file == nullptr || out == nullptr) return "host failed";
+  seek_script::Run(file, steps, out);
+  std::fclose(file);
+  std::rewind(out);
+  std::string words;
+  for (int c; (c = std::fgetc(out)) != EOF && c != '\n';) words += static_cast<char>(c);
+  std::fclose(out);
+  return words;
+}
+
+// fseek and ftell of the DOS runtime's streams move and tell as glibc's do:
+// within what a stream read ahead and beyond it, from each base, before the
+// start and past the end of the file.
+TEST_F(DosBoxTest, StreamsSeekAndTellAsGlibc) {
+  const char* kSteps[] = {
+      "T R5 T S0 T R3 T",                   // back to the start after a read
+      "G G T C-2 T G T",                    // back within what was read ahead
+      "S300 R10 T C10 R4 T",                // beyond the first buffer
+      "S0 R64 R64 R64 R64 T C-200 T R10",   // back across a buffer boundary
+      "S250 R10 T S255 G G T",              // reads across a buffer boundary
+      "E0 T R5 E-3 R10 T G",                // from the end, and past it
+      "S800 T R4 T C-200 R3 T",             // a place past the end
+      "R7 S-1 T C-50 T E-701 T R2",         // before the start: refused, nothing moved
+      "S100 R40 C-50 T R5 C0 T",            // back from inside the buffer
+      "E-10 R64 T G S2 G T",                // the end met, then left again
+  };
+  std::string data;
+  for (int k = 0; k < 700; ++k) data += static_cast<char>('a' + k % 26 + (k / 26 % 2) * ('A' - 'a'));
+  box.putFile("DATA.BIN", data);
+  const std::string hostFile = box.path("DATA.BIN");
+  std::string cases;
+  for (const char* steps : kSteps) cases += std::string("K DATA.BIN ") + steps + "\n";
+  const std::vector<std::string> lines = rtcheck(cases);
+  ASSERT_EQ(lines.size(), std::size(kSteps));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], HostSeekWords(hostFile, kSteps[i])) << kSteps[i];
+  }
 }
 
 TEST_F(DosBoxTest, CommandTailSplitsIntoArgumentsAsDosProgramsDo) {
@@ -238,6 +294,124 @@ TEST_F(DosBoxTest, BreakIsHeldWhileFilesAreWrittenAndEndsTheRunWith130) {
   EXPECT_EQ(errorlevel("OPEN.RC"), 130);
   EXPECT_FALSE(box.file("LOST.TXT")) << "the run went on after the break";
 }
+
+// What the byte-by-byte reading finds in the bytes: "0 E<e>M<l>" or "-2",
+// as SCANTIME writes it.
+std::string ReferenceFinds(const std::string& bytes) {
+  std::string copy = bytes.empty() ? std::string(1, '\0') : bytes;
+  std::FILE* stream = fmemopen(copy.data(), bytes.size(), "rb");
+  char episode = 0;
+  char level = 0;
+  const std::int16_t result = ReferenceScanLevelCode(stream, episode, level);
+  std::fclose(stream);
+  if (result != 0) return std::to_string(result);
+  return std::string("0 E") + episode + "M" + level;
+}
+
+// The scan as the DOS build runs it (its own machine code for the samples)
+// finds what the byte-by-byte reading finds: codes at every place around
+// the first read blocks' ends, among near misses of every kind, and in
+// random bytes of the near misses' alphabet.
+TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
+  constexpr std::size_t kBlock = 8192;  // the DOS build's read block
+  std::vector<std::string> files;
+  for (std::size_t at : {kBlock - 5, kBlock - 4, kBlock - 3, kBlock - 2, kBlock - 1, kBlock, 2 * kBlock - 2}) {
+    files.push_back(std::string(at, 'x') + "E5M6xxxx");
+    files.push_back(std::string(at, 'x') + "E5M");
+  }
+  for (const char* filler : {"E5Mx", "EMM0", "E1M:", "M1E1", "0E1m", "EE5M", "M5E5M"}) {
+    std::string bytes;
+    while (bytes.size() < 3 * kBlock) bytes += filler;
+    files.push_back(bytes);
+    for (std::size_t at : {std::size_t{1}, std::size_t{7}, kBlock - 1, 2 * kBlock + 13}) {
+      std::string planted = bytes;
+      planted.replace(at, 4, "E2M9");
+      files.push_back(planted);
+    }
+  }
+  std::mt19937 random(22);
+  const char kAlphabet[] = "EEMM0123456789x\0";
+  for (int round = 0; round < 12; ++round) {
+    std::string bytes(kBlock / 2 + random() % (3 * kBlock), 'x');
+    for (char& byte : bytes) byte = kAlphabet[random() % (sizeof kAlphabet - 1)];
+    files.push_back(bytes);
+  }
+  box.putProgram("SCANTIME");
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string number = std::to_string(k);
+    box.putFile("F" + number + ".WAD", files[k]);
+    lines.push_back("SCANTIME scan F" + number + ".WAD 0 S" + number + ".TXT");
+  }
+  run(lines);
+  int found = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::optional<std::string> result = box.file("S" + std::to_string(k) + ".TXT");
+    ASSERT_TRUE(result) << "file " << k << "\n" << box.log();
+    const std::vector<std::string> words = Lines(*result);
+    ASSERT_EQ(words.size(), 1u);
+    // The ticks first, then what was found.
+    const std::string finds = words[0].substr(words[0].find(' ') + 1);
+    EXPECT_EQ(finds, ReferenceFinds(files[k])) << "file " << k;
+    found += finds[0] == '0' ? 1 : 0;
+  }
+  EXPECT_GT(found, 10);
+}
+
+// Keys that come while VORLAN.COM scans a WAD of 2 MiB with no level code
+// (256 block reads): KEYAFTER types them into the BIOS keyboard buffer
+// after so many reads, Enter for the first form at once.
+struct TypedDuringScan {
+  const char* name;
+  std::vector<std::string> keys;  // KEYAFTER's arguments after 0:1C0D
+  int exitCode;
+  const char* batch;  // LOADWAD.BAT at the end; null: none
+};
+
+void PrintTo(const TypedDuringScan& row, std::ostream* out) { *out << row.name; }
+
+const TypedDuringScan kTypedDuringScan[] = {
+    {"EscEndsTheRunWithOne", {"20:011B"}, 1, nullptr},
+    {"CtrlCEndsTheRunWith130", {"20:2E03"}, 130, nullptr},
+    {"CtrlCBehindOtherKeysStillEndsIt", {"20:1E61", "21:2E03"}, 130, nullptr},
+    {"CtrlBreakEndsTheRunWith130", {"20:0000"}, 130, nullptr},
+    // Tab, End, Backspace, 5 and Enter wait for the second form: level 5.
+    {"OtherKeysWaitForTheSecondFormInOrder", {"10:0F09", "20:4F00", "30:0E08", "40:0635", "50:1C0D"}, 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 1 5 -FILE BIG.WAD    "},
+};
+
+class DosBoxKeysDuringScan : public DosBoxTest, public ::testing::WithParamInterface<TypedDuringScan> {};
+
+TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
+  const TypedDuringScan& row = GetParam();
+  box.putProgram("VORLAN");
+  box.putProgram("KEYAFTER");
+  box.putProgram("SCRDUMP");
+  box.putFile("BIG.WAD", std::string(2 << 20, 'x'));
+  std::string typing = "KEYAFTER 0:1C0D";
+  for (const std::string& key : row.keys) typing += " " + key;
+  std::vector<std::string> lines = {typing, "VORLAN BIG.WAD"};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  lines.push_back("SCRDUMP SCREEN.BIN");
+  run(lines);
+  EXPECT_EQ(errorlevel("RC.TXT"), row.exitCode) << box.log();
+  if (row.batch == nullptr) {
+    EXPECT_FALSE(box.file("LOADWAD.BAT"));
+    EXPECT_FALSE(box.file("PELVORN.CFG"));
+    const std::optional<ScreenDump> screen = box.screen("SCREEN.BIN");
+    ASSERT_TRUE(screen);
+    for (int y = 0; y < 25; ++y) {
+      EXPECT_EQ(screen->rowText(y).find("Enter N.0 Players"), std::string::npos) << "the second form came up";
+    }
+  } else {
+    EXPECT_EQ(box.file("LOADWAD.BAT"), row.batch);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DosBoxKeysDuringScan, ::testing::ValuesIn(kTypedDuringScan),
+                         [](const ::testing::TestParamInfo<TypedDuringScan>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 

@@ -38,6 +38,11 @@ std::ostream& operator<<(std::ostream& out, const ScanResult& r) {
 
 using Scanner = std::int16_t (*)(std::FILE*, char&, char&);
 
+// The block scan as the launcher runs it, with no watch.
+std::int16_t BlockScan(std::FILE* stream, char& episode, char& level) {
+  return ScanLevelCode(stream, episode, level);
+}
+
 // Runs a scanner on a temporary file holding the bytes, from `start` on.
 ScanResult ScanBytes(Scanner scan, const std::string& bytes, long start = 0) {
   std::FILE* file = std::tmpfile();
@@ -122,7 +127,7 @@ std::vector<ScanCase> BoundaryCases() {
 class ScanTable : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTable, GivesTheFirstCodeOrAMiss) {
-  EXPECT_EQ(ScanBytes(ScanLevelCode, GetParam().bytes()), GetParam().expected);
+  EXPECT_EQ(ScanBytes(BlockScan, GetParam().bytes()), GetParam().expected);
 }
 
 TEST_P(ScanTable, AgreesWithTheByteByByteReference) {
@@ -160,7 +165,7 @@ std::string RandomWad(std::mt19937& random) {
 
 std::vector<ScanPath> RunningPaths() {
   std::vector<ScanPath> paths;
-  for (ScanPath path : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2}) {
+  for (ScanPath path : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2, ScanPath::kSampled}) {
     if (ScanPathRuns(path)) paths.push_back(path);
   }
   return paths;
@@ -296,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathTest, ::testing::ValuesIn(RunningPaths()),
                          });
 
 TEST(Scan, StartsFromTheStreamsCurrentPlace) {
-  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xxE2M2", 1), Found('2', '2'));
-  EXPECT_EQ(ScanBytes(ScanLevelCode, "E1M1xx", 1), kMiss);
+  EXPECT_EQ(ScanBytes(BlockScan, "E1M1xxE2M2", 1), Found('2', '2'));
+  EXPECT_EQ(ScanBytes(BlockScan, "E1M1xx", 1), kMiss);
 }
 
 TEST(Scan, AReadErrorEndsTheScanWithMinusOne) {
@@ -318,7 +323,7 @@ TEST(Scan, AgreesWithTheReferenceOnRandomFiles) {
   for (int round = 0; round < 120; ++round) {
     const std::string bytes = RandomWad(random);
     const ScanResult expected = ScanBytes(ReferenceScanLevelCode, bytes);
-    ASSERT_EQ(ScanBytes(ScanLevelCode, bytes), expected) << "round " << round;
+    ASSERT_EQ(ScanBytes(BlockScan, bytes), expected) << "round " << round;
     found += expected.code == 0 ? 1 : 0;
   }
   // Both kinds of outcome were exercised.

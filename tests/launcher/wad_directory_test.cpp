@@ -194,6 +194,18 @@ TEST(WadMapNames, CodeAndNameGoBothWays) {
   }
 }
 
+// Reads the maps of an unbuffered stream over the cookie's functions, so
+// that every read the reader asks for reaches them; the reader's result.
+bool ReadMapsThrough(void* cookie, cookie_io_functions_t functions, WadMaps& maps) {
+  std::FILE* stream = fopencookie(cookie, "rb", functions);
+  EXPECT_NE(stream, nullptr);
+  if (stream == nullptr) return false;
+  setvbuf(stream, nullptr, _IONBF, 0);
+  const bool found = ReadWadMaps(stream, maps);
+  std::fclose(stream);
+  return found;
+}
+
 // An endless stream, like a device: the given bytes, then zeros for ever.
 // It is unbuffered and counts the bytes it hands out, so the count is what
 // the reader asked for.
@@ -212,16 +224,7 @@ struct CountingSource {
   }
 
   // Reads its maps; the reader's result.
-  bool readMaps(WadMaps& maps) {
-    cookie_io_functions_t functions{read, nullptr, nullptr, nullptr};
-    std::FILE* stream = fopencookie(this, "rb", functions);
-    EXPECT_NE(stream, nullptr);
-    if (stream == nullptr) return false;
-    setvbuf(stream, nullptr, _IONBF, 0);
-    const bool found = ReadWadMaps(stream, maps);
-    std::fclose(stream);
-    return found;
-  }
+  bool readMaps(WadMaps& maps) { return ReadMapsThrough(this, {read, nullptr, nullptr, nullptr}, maps); }
 };
 
 struct LieCase {
@@ -259,5 +262,75 @@ INSTANTIATE_TEST_SUITE_P(Headers, WadDirectoryLie, ::testing::ValuesIn(LieCases(
                          [](const ::testing::TestParamInfo<LieCase>& info) {
                            return info.param.name;
                          });
+
+// A WAD whose directory stands far in: the header, then `gap` bytes that
+// are never there (a read of any of them fails, and is counted), then the
+// directory, whose entries name E1M1 and MAP07. It can be moved in with
+// fseek, and counts the bytes it hands out.
+struct GappedSource {
+  std::uint64_t gap;
+  std::string directory;
+  std::uint64_t at = 0;
+  std::uint64_t given = 0;
+  int gapReads = 0;
+
+  explicit GappedSource(std::uint64_t gapBytes) : gap(gapBytes) {
+    directory = Le32(12) + Le32(0) + std::string("E1M1\0\0\0\0", 8) + Le32(12) + Le32(0) +
+                std::string("MAP07\0\0\0", 8);
+  }
+
+  std::string header() const {
+    return "IWAD" + Le32(2) + Le32(static_cast<std::uint32_t>(12 + gap));
+  }
+
+  static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+    auto* source = static_cast<GappedSource*>(cookie);
+    const std::string head = source->header();
+    std::size_t k = 0;
+    for (; k < size; ++k, ++source->at) {
+      const std::uint64_t place = source->at;
+      if (place < 12) {
+        buffer[k] = head[place];
+      } else if (place < 12 + source->gap) {
+        ++source->gapReads;
+        return -1;
+      } else if (place - 12 - source->gap < source->directory.size()) {
+        buffer[k] = source->directory[place - 12 - source->gap];
+      } else {
+        break;
+      }
+    }
+    source->given += k;
+    return static_cast<ssize_t>(k);
+  }
+
+  static int seek(void* cookie, off64_t* offset, int whence) {
+    auto* source = static_cast<GappedSource*>(cookie);
+    const std::uint64_t end = 12 + source->gap + source->directory.size();
+    const std::int64_t base = whence == SEEK_SET   ? 0
+                              : whence == SEEK_CUR ? static_cast<std::int64_t>(source->at)
+                                                   : static_cast<std::int64_t>(end);
+    if (base + *offset < 0) return -1;
+    source->at = static_cast<std::uint64_t>(base + *offset);
+    *offset = static_cast<off64_t>(source->at);
+    return 0;
+  }
+
+  bool readMaps(WadMaps& maps) { return ReadMapsThrough(this, {read, nullptr, seek, nullptr}, maps); }
+};
+
+// However far in the directory lies, the reader takes the header and the
+// directory and not one byte between.
+TEST(WadDirectoryFiles, ReadsTheHeaderAndTheDirectoryAlone) {
+  for (std::uint64_t gap : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4096},
+                            std::uint64_t{1} << 30, std::uint64_t{0x7FFFFFFF} - 12 - 32}) {
+    GappedSource source(gap);
+    WadMaps maps{};
+    EXPECT_TRUE(source.readMaps(maps)) << gap;
+    EXPECT_EQ(MapNames(maps), (Names{"E1M1", "MAP07"})) << gap;
+    EXPECT_EQ(source.gapReads, 0) << gap;
+    EXPECT_EQ(source.given, 12u + 32u) << gap;
+  }
+}
 
 }  // namespace

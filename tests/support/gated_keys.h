@@ -34,6 +34,8 @@ class GatedKeys : public con::Backend {
     ++waits;
     open_ = true;
   }
+  // Nothing is typed while the code is busy: keys come only to a wait.
+  bool escapeWaiting() override { return false; }
 
   int polls = 0;
   int waits = 0;

@@ -28,6 +28,7 @@ class HeapAtFirstForm : public con::Backend {
     return inner_->pollKey();
   }
   void waitKey() override { inner_->waitKey(); }
+  bool escapeWaiting() override { return inner_->escapeWaiting(); }
 
  private:
   void note() {

@@ -6,6 +6,9 @@
 //   "A"                                       ->  "<argc>" and "[argument]" for each argument
 //   "H"                                       ->  the heap used up and given back: "heap <pieces> <whole>"
 //   "M"                                       ->  the KiB of memory DOS gave the program: "memory <KiB>"
+//   "K <file> <steps>"                        ->  the words of tests/support/seek_script.h
+//   "T"                                       ->  "ticks agree" when the tick count read from the BIOS
+//                                                 data area is the clock service's (within a tick)
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include <new>
 
 #include "dos/runtime.h"
+#include "dos/services.h"
+#include "tests/support/seek_script.h"
 
 namespace {
 
@@ -81,6 +86,27 @@ void memoryCase(std::FILE* out) {
   std::fprintf(out, "memory %u\n", static_cast<unsigned>(end - segment) / 64u);
 }
 
+// Runs the steps on the file opened for binary reading; "open failed" when
+// it cannot be.
+void seekCase(std::FILE* out, char* line) {
+  char* name = line + 2;
+  char* steps = std::strchr(name, ' ');
+  if (steps != nullptr) *steps++ = '\0';
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) {
+    std::fputs("open failed\n", out);
+    return;
+  }
+  seek_script::Run(file, steps != nullptr ? steps : "", out);
+  std::fclose(file);
+}
+
+void ticksCase(std::FILE* out) {
+  const std::uint32_t service = dos::biosTicks();
+  const std::uint32_t area = dos::biosTickCount();
+  std::fputs(area - service <= 1 ? "ticks agree\n" : "ticks differ\n", out);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -113,6 +139,12 @@ int main(int argc, char* argv[]) {
         break;
       case 'M':
         memoryCase(out);
+        break;
+      case 'K':
+        seekCase(out, line);
+        break;
+      case 'T':
+        ticksCase(out);
         break;
       default:
         break;

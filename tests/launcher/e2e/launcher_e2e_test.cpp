@@ -4,6 +4,7 @@
 // code the shell reports.
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -400,6 +401,63 @@ TEST_F(LauncherInTerminal, CtrlCAtTheSecondFormWritesNothing) {
   sendKeys("C-c");
   expectEndedRestored(128 + SIGINT);
   expectNoFiles();
+}
+
+// A WAD of 256 GiB of holes with no level code: its scan takes far longer
+// than any of these tests waits, so what ends it is what the test types.
+class LongScanInTerminal : public LauncherInTerminal {
+ protected:
+  void startLongScan(off_t bytes = off_t{256} << 30) {
+    std::ofstream(path("HUGE.WAD"));
+    ASSERT_EQ(truncate(path("HUGE.WAD").c_str(), bytes), 0);
+    start("HUGE.WAD");
+    sendKeys("Enter");
+    ASSERT_TRUE(waitForText(25, 9, "Please Wait Scanning WAD!")) << errors();
+  }
+
+  // The second form never came up: its last row is nowhere on the screen.
+  void expectNoSecondForm() {
+    for (const std::string& line : lines()) EXPECT_EQ(line.find("Enter N.0 Players"), std::string::npos) << line;
+  }
+};
+
+TEST_F(LongScanInTerminal, EscDuringTheScanEndsTheRunWithOneAndWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(startLongScan());
+  sendKeys("Escape");
+  expectEndedRestored(1);
+  expectNoFiles();
+  expectNoSecondForm();
+}
+
+TEST_F(LongScanInTerminal, CtrlCDuringTheScanEndsTheRunWith130AndWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(startLongScan());
+  sendKeys("C-c");
+  expectEndedRestored(128 + SIGINT);
+  expectNoFiles();
+  expectNoSecondForm();
+}
+
+// Once the file has taken a second, its percent stands beside the notice.
+TEST_F(LongScanInTerminal, ShowsHowFarTheScanHasCome) {
+  ASSERT_NO_FATAL_FAILURE(startLongScan());
+  EXPECT_TRUE(waitFor([](const std::vector<std::string>& shown) {
+    return shown.size() > 9 && shown[9].size() >= 55 && shown[9][50] == ' ' && shown[9][54] == '%';
+  }));
+  sendKeys("Escape");
+  expectEndedRestored(1);
+}
+
+// Keys typed while the scan reads (1 GiB of holes takes seconds here) are
+// taken ahead by its looks for an Esc and reach the second form in order:
+// Tab, End, Backspace and 5 make the level 5.
+TEST_F(LongScanInTerminal, KeysTypedDuringTheScanReachTheSecondFormInOrder) {
+  ASSERT_NO_FATAL_FAILURE(startLongScan(off_t{1} << 30));
+  sendKeys("Tab End BSpace 5");
+  ASSERT_TRUE(waitForText(0, 17, "Enter N.0 Players For IPX    :"));
+  EXPECT_TRUE(waitForText(0, 11, "Current Level                :     5"));
+  sendKeys("Enter");
+  expectEndedRestored(0);
+  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 1 5 -FILE HUGE.WAD    ");
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// KEYAFTER READS:KEY...: types keys while a program runs, for the DOSBox
+// tests of what the launcher does with keys that come during a long read.
+// Each KEY (four hex digits: scan code, then character, as 011B for Esc)
+// goes into the BIOS keyboard buffer once READS reads of a block (INT 21h
+// AH=3Fh of 1 KiB or more) have been asked for since KEYAFTER ran; READS 0
+// types it at once. KEYAFTER stays resident, its handler in front of INT
+// 21h, for the rest of the DOS session.
+#include <cstdint>
+#include <cstdio>
+
+#include "dos/services.h"
+
+extern "C" {
+void KeyAfterHook();
+// The handler's state, read by it through CS.
+constexpr int kMostKeys = 16;
+std::uint16_t HookAt[kMostKeys];   // the reads each key waits for, in order
+std::uint16_t HookKey[kMostKeys];  // the keys
+std::uint16_t HookCount = 0;       // keys in the table
+std::uint16_t HookNext = 0;        // the first not yet typed
+std::uint16_t HookReads = 0;       // block reads so far
+std::uint16_t HookChain[2];        // DOS's own handler: offset, segment
+extern char __bss_end[];
+}
+
+namespace {
+
+// The number of the digits at `text` in the base; `text` moves past them.
+unsigned long number(const char*& text, unsigned base) {
+  unsigned long value = 0;
+  for (;; ++text) {
+    const char c = *text;
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else {
+      return value;
+    }
+    value = value * base + digit;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  for (int i = 1; i < argc && HookCount < kMostKeys; ++i) {
+    const char* text = argv[i];
+    const auto reads = static_cast<std::uint16_t>(number(text, 10));
+    if (*text++ != ':') {
+      std::fputs("usage: KEYAFTER READS:KEY...\n", stderr);
+      return 2;
+    }
+    const auto key = static_cast<std::uint16_t>(number(text, 16));
+    if (reads == 0) {
+      dos::biosStoreKey(key);
+      continue;
+    }
+    HookAt[HookCount] = reads;
+    HookKey[HookCount] = key;
+    ++HookCount;
+  }
+  const std::uint32_t chain = dos::dosGetVector(0x21);
+  HookChain[0] = static_cast<std::uint16_t>(chain & 0xFFFF);
+  HookChain[1] = static_cast<std::uint16_t>(chain >> 16);
+  dos::dosSetVector(0x21, KeyAfterHook);
+  // Code and data end where .bss does; the heap and the stack go back to DOS.
+  const auto end = reinterpret_cast<std::uintptr_t>(__bss_end);
+  dos::dosKeepResident(static_cast<std::uint16_t>((end + 15) / 16), 0);
+}
