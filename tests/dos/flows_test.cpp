@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,19 +154,16 @@ std::string Cell(const std::string& page, std::size_t at) {
   return text;
 }
 
-TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
-  const Flow& flow = GetParam();
-  const std::vector<std::int16_t> keys = KeyScript(flow.keys);
-  const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
-
-  DosBox box;
+// Puts the flow's folder, PROGRAM and its keys into the box; the command
+// line that runs the flow there.
+std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_t>& keys,
+                    const std::string& program) {
   for (const auto& [name, bytes] : flow.folder.files) box.putFile(name, bytes);
   for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(name));
-  for (const std::string& name : flow.folder.readOnly) ASSERT_TRUE(box.makeReadOnly(name)) << name;
-  box.putProgram("VORLAN");
-  box.putProgram("SCRDUMP");
+  for (const std::string& name : flow.folder.readOnly) EXPECT_TRUE(box.makeReadOnly(name)) << name;
+  box.putProgram(program);
   box.putFile("KEYS.IN", KeyBytes(keys));
-  std::string command = "VORLAN";
+  std::string command = program;
   for (std::string argument : flow.arguments) {
     // A batch line hands "%%" over as one '%'.
     for (std::size_t at = argument.find('%'); at != std::string::npos; at = argument.find('%', at + 2)) {
@@ -173,7 +171,17 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
     }
     command += " " + argument;
   }
-  std::vector<std::string> lines = {command + " < KEYS.IN"};
+  return command + " < KEYS.IN";
+}
+
+TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
+  const Flow& flow = GetParam();
+  const std::vector<std::int16_t> keys = KeyScript(flow.keys);
+  const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
+
+  DosBox box;
+  box.putProgram("SCRDUMP");
+  std::vector<std::string> lines = {PutFlow(box, flow, keys, "VORLAN")};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   lines.push_back("SCRDUMP SCREEN.BIN");
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
@@ -209,6 +217,47 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
   if (differences > 0) {
     for (int y = 0; y < 25; ++y) std::printf("DOS  %2d|%s\n", y, dos->rowText(y).c_str());
   }
+}
+
+// What MEMUSE wrote after a run: the heap's high-water mark beside the
+// smallest heap the linker script allows (the scan's block in it), the
+// stack's deepest use beside the stack.
+struct MemoryUse {
+  unsigned long heapPeak = 0, smallestHeap = 0, scanBlock = 0, stackPeak = 0, stack = 0;
+};
+
+std::optional<MemoryUse> ReadMemoryUse(const std::optional<std::string>& text) {
+  MemoryUse use;
+  if (!text || std::sscanf(text->c_str(), "heap %lu of %lu block %lu stack %lu of %lu", &use.heapPeak,
+                           &use.smallestHeap, &use.scanBlock, &use.stackPeak, &use.stack) != 5) {
+    return std::nullopt;
+  }
+  return use;
+}
+
+// The margins that the layout in dos/com.ld keeps above the peaks: the
+// stack's deepest use times 1.5 for interrupt handlers and the paths no
+// flow takes, the heap's high-water mark plus room for one more form-sized
+// piece.
+constexpr unsigned long kStackMarginPercent = 150;
+constexpr unsigned long kHeapMarginBytes = 1024;
+
+// The flow's run leaves room: its peak use of the heap and of the stack,
+// with the margin, fits what the layout gives.
+TEST_P(DosFlow, UsesTheHeapAndTheStackWithinTheirMargins) {
+  const Flow& flow = GetParam();
+  DosBox box;
+  ASSERT_TRUE(box.run({PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE")}))
+      << "DOSBox did not end by itself:\n" << box.log();
+  const std::optional<std::string> text = box.file("MEMORY.TXT");
+  const std::optional<MemoryUse> use = ReadMemoryUse(text);
+  ASSERT_TRUE(use) << text.value_or("no MEMORY.TXT");
+  EXPECT_GT(use->heapPeak, 0u) << "every flow builds a form";
+  EXPECT_LE(use->heapPeak + kHeapMarginBytes, use->smallestHeap)
+      << *text << "the heap's reserve in dos/com.ld is too small";
+  EXPECT_GT(use->stackPeak, 0u);
+  EXPECT_LE(use->stackPeak * kStackMarginPercent / 100, use->stack)
+      << *text << "STACK_BYTES in dos/com.ld is too small";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
