@@ -17,10 +17,20 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 0x2000;
-/* The heap must hold the launcher's scan block (given with --defsym) and,
- * beside it, the names and the forms (4 KiB is twice what they take). */
-SMALLEST_HEAP = (DEFINED(SCAN_BLOCK_BYTES) ? SCAN_BLOCK_BYTES + 0x80 : 0) + 0x1000;
+/* Both sizes are measured (MEMUSE over the DOSBox flows) and kept with a
+ * margin that the flows' test holds them to: the deepest stack use times
+ * 1.5 (interrupt handlers and the paths no flow takes run on this stack
+ * too), and the heap's high-water mark plus 1 KiB (room for one more
+ * form-sized piece). */
+STACK_BYTES = 0x1400;
+/* The heap must hold the launcher's scan block (2 lines of 64 bytes
+ * beside it) and the names and the forms. A program with the scan is
+ * linked with --defsym=SCAN_BLOCK_BYTES=...; the others have no block.
+ * (That assignment comes after this script, where DEFINED would not see
+ * it; PROVIDE yields to it.) */
+PROVIDE(SCAN_BLOCK_BYTES = 0);
+HEAP_RESERVE = 0x800;
+SMALLEST_HEAP = SCAN_BLOCK_BYTES + 0x80 + HEAP_RESERVE;
 
 SECTIONS
 {

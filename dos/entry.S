@@ -43,6 +43,13 @@ _start:
     calll RefuseToStart         # on DOS's own stack; does not return
 1:  movl $__stack_top, %esp     # the stack: the top of the segment, down
     fninit
+    # Nothing is on the stack yet: every byte of it gets the paint, so
+    # that StackDeepestUse can find the lowest one the run overwrote.
+    movw $__heap_end, %di
+    movw $__stack_top, %cx
+    subw %di, %cx
+    movb $STACK_PAINT, %al
+    rep stosb
     calll StartProgram          # does not return
 
     # Less than a 386: one line on standard error (INT 21h AH=40h) and the
@@ -59,6 +66,12 @@ _start:
 processorMessage:
     .ascii "VORLAN needs a 386 or later.\r\n"
 processorMessageEnd:
+
+    .set STACK_PAINT, 0xA5
+    .section .rodata.StackPaint, "a"
+    .globl StackPaint
+StackPaint:
+    .byte STACK_PAINT
 
     .text
     # INT 23h: DOS saw Ctrl-C or Ctrl-Break. Only noted here; the console

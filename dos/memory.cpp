@@ -33,6 +33,7 @@ namespace vrt {
 void StartHeap(void* start, std::size_t bytes) { heap.reset(start, bytes); }
 std::size_t HeapFreeBytes() { return heap.freeBytes(); }
 std::size_t HeapLargestFree() { return heap.largestFree(); }
+std::size_t HeapHighWater() { return heap.highWater(); }
 
 }  // namespace vrt
 

@@ -15,6 +15,9 @@ extern std::uint8_t __bss_start[];
 extern std::uint8_t __bss_end[];
 extern std::uint8_t __heap_start[];
 extern std::uint8_t __heap_end[];
+extern std::uint8_t __stack_top[];
+// The byte entry.S paints the stack with.
+extern const std::uint8_t StackPaint;
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
 // The handlers in entry.S.
@@ -105,6 +108,21 @@ int splitCommandTail() {
 }
 
 }  // namespace
+
+namespace vrt {
+
+std::size_t HeapBytes() { return static_cast<std::size_t>(__heap_end - __heap_start); }
+std::size_t StackBytes() { return static_cast<std::size_t>(__stack_top - __heap_end); }
+
+// The lowest byte that no longer holds the paint marks the deepest use (a
+// push of the paint's own value there would be missed by a byte or so).
+std::size_t StackDeepestUse() {
+  const std::uint8_t* floor = __heap_end;
+  while (floor < __stack_top && *floor == StackPaint) ++floor;
+  return static_cast<std::size_t>(__stack_top - floor);
+}
+
+}  // namespace vrt
 
 void RefuseToStart() {
   static const char kMessage[] = "Not enough memory: a full 64 KiB segment is needed.\r\n";

@@ -5,6 +5,7 @@
 namespace vrt {
 
 void Heap::reset(void* start, std::size_t bytes) {
+  highWater_ = 0;
   auto* first = static_cast<unsigned char*>(start);
   const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(first) % kAlignment;
   const std::size_t skip = misalignment == 0 ? 0 : kAlignment - misalignment;
@@ -31,6 +32,12 @@ void Heap::mergeFollowing(Header* piece) {
   }
 }
 
+void Heap::noteReach(const Header* piece) {
+  const auto* after = reinterpret_cast<const unsigned char*>(piece) + piece->size;
+  const auto reach = static_cast<std::size_t>(after - start_);
+  if (reach > highWater_) highWater_ = reach;
+}
+
 void* Heap::allocate(std::size_t bytes) {
   if (start_ == nullptr) return nullptr;
   const std::size_t capacity = static_cast<std::size_t>(end_ - start_);
@@ -48,6 +55,7 @@ void* Heap::allocate(std::size_t bytes) {
       piece->size = wanted;
     }
     piece->used = true;
+    noteReach(piece);
     return reinterpret_cast<unsigned char*>(piece) + kHeaderBytes;
   }
   return nullptr;

@@ -23,6 +23,10 @@ class Heap {
   // and in the largest of them.
   std::size_t freeBytes() const;
   std::size_t largestFree() const;
+  // The high-water mark: how far into the heap the furthest piece handed
+  // out since reset reached, in bytes from its first piece. A heap of at
+  // least this size would have served every request of the run alike.
+  std::size_t highWater() const { return highWater_; }
 
  private:
   struct Header {
@@ -35,11 +39,13 @@ class Heap {
   Header* next(Header* piece) const;
   // Joins the free pieces that follow a free piece to it.
   void mergeFollowing(Header* piece);
+  void noteReach(const Header* piece);
   template <typename Visit>
   void forEachFreeRun(Visit visit) const;
 
   unsigned char* start_ = nullptr;
   unsigned char* end_ = nullptr;
+  std::size_t highWater_ = 0;
 };
 
 }  // namespace vrt

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +163,27 @@ std::string Cell(const std::string& page, std::size_t at) {
 // How the DOS side gets the flow's keys.
 enum class KeysBy : std::uint8_t { kRedirectedInput, kKeyEvents };
 
+// Puts the flow's folder, PROGRAM and its keys into the box; the command
+// line that runs the flow there.
+std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_t>& keys,
+                    const std::string& program, KeysBy keysBy) {
+  for (const auto& [name, bytes] : flow.folder.files) box.putFile(name, bytes);
+  for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(name));
+  for (const std::string& name : flow.folder.readOnly) EXPECT_TRUE(box.makeReadOnly(name)) << name;
+  box.putProgram(program);
+  box.putFile("KEYS.IN", KeyBytes(keys));
+  if (keysBy == KeysBy::kKeyEvents) box.typeKeys(keys);
+  std::string command = program;
+  for (std::string argument : flow.arguments) {
+    // A batch line hands "%%" over as one '%'.
+    for (std::size_t at = argument.find('%'); at != std::string::npos; at = argument.find('%', at + 2)) {
+      argument.insert(at, "%");
+    }
+    command += " " + argument;
+  }
+  return keysBy == KeysBy::kKeyEvents ? command : command + " < KEYS.IN";
+}
+
 // Runs the flow on the host and in the emulator, and compares what both
 // leave.
 void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy) {
@@ -173,22 +195,8 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
 
   DosBox box(kEmulator, machine);
-  for (const auto& [name, bytes] : flow.folder.files) box.putFile(name, bytes);
-  for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(name));
-  for (const std::string& name : flow.folder.readOnly) ASSERT_TRUE(box.makeReadOnly(name)) << name;
-  box.putProgram("VORLAN");
   box.putProgram("SCRDUMP");
-  box.putFile("KEYS.IN", KeyBytes(keys));
-  if (keysBy == KeysBy::kKeyEvents) box.typeKeys(keys);
-  std::string command = "VORLAN";
-  for (std::string argument : flow.arguments) {
-    // A batch line hands "%%" over as one '%'.
-    for (std::size_t at = argument.find('%'); at != std::string::npos; at = argument.find('%', at + 2)) {
-      argument.insert(at, "%");
-    }
-    command += " " + argument;
-  }
-  std::vector<std::string> lines = {keysBy == KeysBy::kKeyEvents ? command : command + " < KEYS.IN"};
+  std::vector<std::string> lines = {PutFlow(box, flow, keys, "VORLAN", keysBy)};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   lines.push_back("SCRDUMP SCREEN.BIN");
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
@@ -228,6 +236,47 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
 
 TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
   ExpectTheHostBuildByteForByte(GetParam(), Machine{}, KeysBy::kRedirectedInput);
+}
+
+// What MEMUSE wrote after a run: the heap's high-water mark beside the
+// smallest heap the linker script allows (the scan's block in it), the
+// stack's deepest use beside the stack.
+struct MemoryUse {
+  unsigned long heapPeak = 0, smallestHeap = 0, scanBlock = 0, stackPeak = 0, stack = 0;
+};
+
+std::optional<MemoryUse> ReadMemoryUse(const std::optional<std::string>& text) {
+  MemoryUse use;
+  if (!text || std::sscanf(text->c_str(), "heap %lu of %lu block %lu stack %lu of %lu", &use.heapPeak,
+                           &use.smallestHeap, &use.scanBlock, &use.stackPeak, &use.stack) != 5) {
+    return std::nullopt;
+  }
+  return use;
+}
+
+// The margins that the layout in dos/com.ld keeps above the peaks: the
+// stack's deepest use times 1.5 for interrupt handlers and the paths no
+// flow takes, the heap's high-water mark plus room for one more form-sized
+// piece.
+constexpr unsigned long kStackMarginPercent = 150;
+constexpr unsigned long kHeapMarginBytes = 1024;
+
+// The flow's run leaves room: its peak use of the heap and of the stack,
+// with the margin, fits what the layout gives.
+TEST_P(DosFlow, UsesTheHeapAndTheStackWithinTheirMargins) {
+  const Flow& flow = GetParam();
+  DosBox box(kEmulator, Machine{});
+  ASSERT_TRUE(box.run({PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput)}))
+      << "DOSBox did not end by itself:\n" << box.log();
+  const std::optional<std::string> text = box.file("MEMORY.TXT");
+  const std::optional<MemoryUse> use = ReadMemoryUse(text);
+  ASSERT_TRUE(use) << text.value_or("no MEMORY.TXT");
+  EXPECT_GT(use->heapPeak, 0u) << "every flow builds a form";
+  EXPECT_LE(use->heapPeak + kHeapMarginBytes, use->smallestHeap)
+      << *text << "the heap's reserve in dos/com.ld is too small";
+  EXPECT_GT(use->stackPeak, 0u);
+  EXPECT_LE(use->stackPeak * kStackMarginPercent / 100, use->stack)
+      << *text << "STACK_BYTES in dos/com.ld is too small";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),

@@ -65,6 +65,30 @@ TEST_F(HeapTest, AReleasedPieceIsReusedAndNullIsIgnored) {
   EXPECT_LT(heap.freeBytes(), sizeof memory);
 }
 
+// The high-water mark follows the furthest piece's end, stays there when
+// pieces come back and are had again below it, and starts over at reset.
+TEST_F(HeapTest, HighWaterMarksTheFurthestPieceSinceReset) {
+  const auto endOf = [this](const void* piece, std::size_t bytes) {
+    const std::size_t rounded = (bytes + vrt::Heap::kAlignment - 1) / vrt::Heap::kAlignment * vrt::Heap::kAlignment;
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(piece) - memory) + rounded;
+  };
+  EXPECT_EQ(heap.highWater(), 0u);
+  void* first = heap.allocate(100);
+  void* second = heap.allocate(200);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(heap.highWater(), endOf(second, 200));
+  heap.release(second);
+  heap.release(first);
+  EXPECT_EQ(heap.highWater(), endOf(second, 200)) << "released pieces still count";
+  EXPECT_EQ(heap.allocate(250), first);
+  EXPECT_EQ(heap.highWater(), endOf(second, 200)) << "a piece below the mark";
+  void* third = heap.allocate(300);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(heap.highWater(), endOf(third, 300));
+  heap.reset(memory, sizeof memory);
+  EXPECT_EQ(heap.highWater(), 0u);
+}
+
 TEST(HeapTooSmall, HandsOutNothing) {
   unsigned char tiny[8];
   vrt::Heap heap;
