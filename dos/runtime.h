@@ -11,10 +11,9 @@ void StartHeap(void* start, std::size_t bytes);
 // What is still free on the heap, in all and in one piece.
 std::size_t HeapFreeBytes();
 std::size_t HeapLargestFree();
-// The heap's high-water mark and its size: the bytes from its start that
-// the furthest piece of the run has reached, and all it has.
+// The heap's high-water mark: the bytes from its start that the furthest
+// piece of the run has reached.
 std::size_t HeapHighWater();
-std::size_t HeapBytes();
 // The stack's deepest use since the start-up painted it, and all it has.
 std::size_t StackDeepestUse();
 std::size_t StackBytes();

@@ -111,7 +111,6 @@ int splitCommandTail() {
 
 namespace vrt {
 
-std::size_t HeapBytes() { return static_cast<std::size_t>(__heap_end - __heap_start); }
 std::size_t StackBytes() { return static_cast<std::size_t>(__stack_top - __heap_end); }
 
 // The lowest byte that no longer holds the paint marks the deepest use (a

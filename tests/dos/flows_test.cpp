@@ -238,6 +238,9 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
   ExpectTheHostBuildByteForByte(GetParam(), Machine{}, KeysBy::kRedirectedInput);
 }
 
+INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What MEMUSE wrote after a run: the heap's high-water mark beside the
 // smallest heap the linker script allows (the scan's block in it), the
 // stack's deepest use beside the stack.
@@ -261,17 +264,26 @@ std::optional<MemoryUse> ReadMemoryUse(const std::optional<std::string>& text) {
 constexpr unsigned long kStackMarginPercent = 150;
 constexpr unsigned long kHeapMarginBytes = 1024;
 
-// The flow's run leaves room: its peak use of the heap and of the stack,
-// with the margin, fits what the layout gives.
-TEST_P(DosFlow, UsesTheHeapAndTheStackWithinTheirMargins) {
+class DosMemory : public DosFlow {};
+
+// The flow's run by MEMUSE leaves room: its peak use of the heap and of
+// the stack, with the margin, fits what the layout gives. Its exit code and
+// LoadWad.bat show that it took the flow's path.
+TEST_P(DosMemory, UsesTheHeapAndTheStackWithinTheirMargins) {
   const Flow& flow = GetParam();
   DosBox box(kEmulator, Machine{});
-  ASSERT_TRUE(box.run({PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput)}))
-      << "DOSBox did not end by itself:\n" << box.log();
+  std::vector<std::string> lines = {PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput)};
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), flow.exitCode) << "exit code";
+  EXPECT_EQ(box.file("LOADWAD.BAT"), flow.batch ? std::optional<std::string>(flow.batch) : std::nullopt);
+
   const std::optional<std::string> text = box.file("MEMORY.TXT");
   const std::optional<MemoryUse> use = ReadMemoryUse(text);
   ASSERT_TRUE(use) << text.value_or("no MEMORY.TXT");
-  EXPECT_GT(use->heapPeak, 0u) << "every flow builds a form";
+  if (flow.batch != nullptr) {
+    EXPECT_GT(use->heapPeak, use->scanBlock) << "a written batch follows a scan";
+  }
   EXPECT_LE(use->heapPeak + kHeapMarginBytes, use->smallestHeap)
       << *text << "the heap's reserve in dos/com.ld is too small";
   EXPECT_GT(use->stackPeak, 0u);
@@ -279,7 +291,30 @@ TEST_P(DosFlow, UsesTheHeapAndTheStackWithinTheirMargins) {
       << *text << "STACK_BYTES in dos/com.ld is too small";
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
+// A PWAD of 20,000 zero bytes and then its directory, whose one lump is the
+// map marker E3M5: the scan reads three blocks before it finds the code.
+std::string WadOfSeveralBlocks() {
+  constexpr std::uint32_t kDataBytes = 20000;
+  std::string wad("PWAD\x01\0\0\0", 8);
+  const std::uint32_t directory = 12 + kDataBytes;
+  for (int shift = 0; shift < 32; shift += 8) wad += static_cast<char>(directory >> shift & 0xFF);
+  wad += std::string(kDataBytes, '\0');
+  wad += std::string("\x0c\0\0\0\x20\x4e\0\0E3M5\0\0\0\0", 16);
+  return wad;
+}
+
+// The runs that only the memory test takes: the paths before the forms and
+// a scan of more than one block.
+const Flow kMemoryRuns[] = {
+    {"UsageText", {"--help"}, "", {}, 0, nullptr, ""},
+    {"NameLongerThanItsField", {std::string(47, 'A') + ".WAD"}, "{ENTER}{ENTER}", WithSample(), 4, nullptr, ""},
+    {"ScanOfSeveralBlocks", {"BIG.WAD"}, "{ENTER}{ENTER}", FlowFolder{{{"BIG.WAD", WadOfSeveralBlocks()}}, {}, {}},
+     0, "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE BIG.WAD    ", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flows, DosMemory, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OtherRuns, DosMemory, ::testing::ValuesIn(kMemoryRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
