@@ -51,7 +51,8 @@ SourceFiles | (cd "$root" && tar --null -T - -cf -) | tar -xf - -C "$stage/vorla
 find "$stage" -exec touch -h -t "$stamp" {} +
 (cd "$stage" && zip -q -X -r SOURCE/VORLAN/SOURCES.ZIP "vorlan-$version")
 rm -rf "${stage:?}/vorlan-$version"
-touch -h -t "$stamp" "$stage/SOURCE/VORLAN/SOURCES.ZIP"
+# Making the inner zip changed its folder too.
+touch -h -t "$stamp" "$stage/SOURCE/VORLAN/SOURCES.ZIP" "$stage/SOURCE/VORLAN"
 mkdir -p "$(dirname "$output")"
 rm -f "$output"
 output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The DOS package made from a source tree that is no git checkout (the
 # sources a package carries, unpacked): it holds the same source files as
-# the package of the checkout, and the LSM gets a date all the same.
+# the package of the checkout, the LSM gets a date all the same, and every
+# entry carries the sources' date, so the same sources make the same zip.
 #   tests/packaging/sources_without_git_test.sh SOURCE_DIR DOS_BUILD_DIR
 set -u
 source=$1
@@ -14,6 +15,9 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/tree"
 (cd "$source" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$scratch/tree"
 (cd "$source" && git ls-files) | LC_ALL=C sort >"$scratch/tracked"
+# Files of long ago: every entry of the package must carry their date, none
+# the day it was made.
+find "$scratch/tree" -exec touch -h -d '2001-02-03 04:05:06' {} +
 
 if ! (cd "$scratch" && GIT_CEILING_DIRECTORIES=$scratch tree/packaging/dos_package.sh "$build" "$scratch/out.zip") \
      >"$scratch/log" 2>&1; then
@@ -33,6 +37,12 @@ fi
 if ! tr -d '\r' <"$scratch/unpacked/APPINFO/VORLAN.LSM" | grep -Eq '^Entered-date: +20[0-9]{2}-[01][0-9]-[0-3][0-9]$'; then
   echo "FAIL: no Entered-date in the LSM:"
   sed 's/^/  | /' "$scratch/unpacked/APPINFO/VORLAN.LSM"
+  status=1
+fi
+dates=$(TZ=UTC0 zipinfo -T "$scratch/out.zip" | awk '$7 ~ /^[0-9]+\.[0-9]+$/ { print $7 }' | sort -u)
+if [ "$dates" != "$(TZ=UTC0 zipinfo -T "$scratch/out.zip" | awk '$NF == "APPINFO/VORLAN.LSM" { print $7 }')" ]; then
+  echo "FAIL: the package's entries do not all carry the sources' date:"
+  TZ=UTC0 zipinfo -T "$scratch/out.zip" | sed 's/^/  | /'
   status=1
 fi
 [ "$status" = 0 ] && echo "the package of a tree without git holds the tracked files"
