@@ -91,7 +91,8 @@ build-launcher: setup-run
 # `make run` starts the launcher in the scratch folder build/run/, so that
 # LoadWad.bat and Pelvorn.CFG never land in the source tree, on a sample WAD
 # made there; ARGS="..." names other WAD files instead. Names relative to the
-# folder make was started in are rewritten to be found from build/run/.
+# folder make was started in are rewritten to be found from build/run/: their
+# folder only, so a name that is a symbolic link stays the link's name.
 RUN_DIR := $(BUILD)/run
 START_DIR := $(if $(wildcard $(PWD)/.),$(PWD),$(CURDIR))
 SAMPLE_WAD := SAMPLE.WAD
@@ -112,8 +113,10 @@ run: build-launcher
 	for name do \
 	  case "$$name" in \
 	    /*) ;; \
-	    *) name=$$(realpath -m --relative-to="$$VORLAN_RUN_DIR" "$$VORLAN_START_DIR/$$name" 2>/dev/null \
-	               || printf '%s' "$$VORLAN_START_DIR/$$name") ;; \
+	    *) folder=$$(dirname -- "$$name"); last=$$(basename -- "$$name"); \
+	       folder=$$(realpath -m --relative-to="$$VORLAN_RUN_DIR" "$$VORLAN_START_DIR/$$folder" 2>/dev/null \
+	                 || printf '%s' "$$VORLAN_START_DIR/$$folder"); \
+	       [ "$$folder" = . ] && name=$$last || name=$$folder/$$last ;; \
 	  esac; \
 	  set -- "$$@" "$$name"; shift; \
 	done; \

@@ -26,22 +26,24 @@ bool holdsAnyOf(const char* text, const char* set) {
 
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The part of a path after its last folder separator or drive colon.
+// The part of a path after its last folder separator or drive colon. A
+// colon that ends the name is a device's own ("NUL:"), part of the part.
 const char* lastPart(const char* name) {
   const char* part = name;
   for (const char* p = name; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') part = p + 1;
+    if (*p == '\\' || *p == '/' || (*p == ':' && p[1] != '\0')) part = p + 1;
   }
   return part;
 }
 
-// Whether the part, up to its first '.', is the device's name in any case.
+// Whether the part, up to its first '.' or its closing ':', is the
+// device's name in any case.
 bool namesDevice(const char* part, const char* device) {
   std::size_t k = 0;
   for (; device[k] != '\0'; ++k) {
     if (upperCase(part[k]) != device[k]) return false;
   }
-  return part[k] == '\0' || part[k] == '.';
+  return part[k] == '\0' || part[k] == '.' || (part[k] == ':' && part[k + 1] == '\0');
 }
 
 bool namesAnyDevice(const char* name) {

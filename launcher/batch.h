@@ -24,8 +24,9 @@ enum class WadNameFault {
   kCharacter,
   // A name the setup program would read as an option (a leading '-'), or
   // one whose last part is a DOS device (CON, PRN, AUX, NUL, COM1-COM4,
-  // LPT1-LPT3, CLOCK$), in any case and with any extension: the game would
-  // read the device. The empty name (a blank add-on) has no fault.
+  // LPT1-LPT3, CLOCK$), in any case, with any extension or with the colon
+  // DOS allows after a device ("NUL:"): the game would read the device.
+  // The empty name (a blank add-on) has no fault.
   kDeviceOrOption,
 };
 WadNameFault FindWadNameFault(const char* name);

@@ -9,6 +9,7 @@
 set -eu
 output=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/packaging/sources.sh"
 version=$(sed -n 's/^project(Vorlan VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
 mkdir -p "$output"
@@ -16,7 +17,7 @@ output=$(cd "$output" && pwd)
 # Lintian passed on a package made after every tracked file's last change:
 # nothing to make again.
 passed=$output/lintian-passed
-newest=$(cd "$root" && git ls-files -z | xargs -0 stat -c %Y 2>/dev/null | sort -n | tail -n 1)
+newest=$(SourceFiles | (cd "$root" && xargs -0 stat -c %Y 2>/dev/null) | sort -n | tail -n 1)
 if [ -f "$passed" ] && [ "$newest" -lt "$(stat -c %Y "$passed")" ]; then
   ls "$output"/*.deb
   exit 0
@@ -24,7 +25,7 @@ fi
 rm -rf "$passed" "$output/src" "$output"/*.deb "$output"/*.changes "$output"/*.buildinfo
 source=$output/src/vorlan-$version
 mkdir -p "$source"
-(cd "$root" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$source"
+SourceFiles | (cd "$root" && tar --null -T - -cf -) | tar -xf - -C "$source"
 
 # As many jobs as the other builds take (JOBS), unless the caller chose.
 export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=${JOBS:-$(nproc)}}"

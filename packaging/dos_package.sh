@@ -5,20 +5,23 @@
 #   BIN/VORLAN.COM            the program
 #   DOC/VORLAN/VORLAN.TXT     the user's page
 #   SOURCE/VORLAN/SOURCES.ZIP the source tree's tracked files (long names inside)
-# The dates are the last commit's, so the same commit makes the same zip.
+# The dates are the last commit's (without git, the newest file's), so the
+# same commit makes the same zip.
 #   packaging/dos_package.sh DOS_BUILD_DIR OUTPUT_ZIP
 set -eu
 build=$1
 output=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/packaging/sources.sh"
 
 for file in VORLAN.COM VORLAN.TXT; do
   [ -f "$build/$file" ] || { echo "dos_package: no $build/$file: run make dos" >&2; exit 1; }
 done
 
 version=$(sed -n 's/^project(Vorlan VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-when=$(git -C "$root" log -1 --format=%cd --date=format:%Y-%m-%d)
-stamp=$(git -C "$root" log -1 --format=%cd --date=format:%Y%m%d%H%M.%S)
+seconds=$(SourceDate)
+when=$(date -u -d "@$seconds" +%Y-%m-%d)
+stamp=$(date -u -d "@$seconds" +%Y%m%d%H%M.%S)
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -44,11 +47,12 @@ cp "$build/VORLAN.TXT" "$stage/DOC/VORLAN/VORLAN.TXT"
 # The tracked files as they stand in the work tree, the ones VORLAN.COM was
 # built from.
 mkdir "$stage/vorlan-$version"
-(cd "$root" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$stage/vorlan-$version"
+SourceFiles | (cd "$root" && tar --null -T - -cf -) | tar -xf - -C "$stage/vorlan-$version"
 find "$stage" -exec touch -h -t "$stamp" {} +
 (cd "$stage" && zip -q -X -r SOURCE/VORLAN/SOURCES.ZIP "vorlan-$version")
 rm -rf "${stage:?}/vorlan-$version"
-touch -h -t "$stamp" "$stage/SOURCE/VORLAN/SOURCES.ZIP"
+# Making the inner zip changed its folder too.
+touch -h -t "$stamp" "$stage/SOURCE/VORLAN/SOURCES.ZIP" "$stage/SOURCE/VORLAN"
 mkdir -p "$(dirname "$output")"
 rm -f "$output"
 output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")

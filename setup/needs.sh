@@ -18,10 +18,12 @@ Wanted() {
 }
 
 # Every package that dpkg has installed, and every name such a package
-# provides (a packaged npm comes with some builds of nodejs, say).
+# provides (a packaged npm comes with some builds of nodejs, say). The
+# status's second letter tells it installed; the first is only what the
+# user wants of it ("hi": held at its version with apt-mark hold).
 Installed() {
   dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
-    awk -F'|' '$1 ~ /^ii/ {
+    awk -F'|' '$1 ~ /^.i/ {
       print $2
       count = split($3, provided, ",")
       for (i = 1; i <= count; ++i) {

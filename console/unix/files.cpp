@@ -249,8 +249,11 @@ std::FILE* CreateRegularFile(const char* name, const char* mode) {
   if (!MayReplace(slot->target, exists, old)) return nullptr;
   const int descriptor = CreateBeside(slot->target, slot->path);
   if (descriptor < 0) return nullptr;
-  std::FILE* file = nullptr;
-  if (fchmod(descriptor, NewFileMode(exists, old)) == 0) file = fdopen(descriptor, mode);
+  // A file system without Unix permissions (FAT, some network shares)
+  // refuses the change; there every file has the one mode it gives, the old
+  // file too, and the new file keeps it.
+  fchmod(descriptor, NewFileMode(exists, old));
+  std::FILE* file = fdopen(descriptor, mode);
   if (file == nullptr) {
     close(descriptor);
     unlink(slot->path);

@@ -262,9 +262,15 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
   const std::optional<std::string> usage = box.file("USAGE.TXT");
   ASSERT_TRUE(usage) << box.log();
   // DOS's spelling, its errorlevels and its page; nothing of the host's.
+  // The words are looked for across the lines' wrapping.
   EXPECT_EQ(usage->rfind("Usage: VORLAN [wad [add-on ...]]\r\n", 0), 0u) << *usage;
-  for (const char* shown : {"See VORLAN.TXT.", "Errorlevels: 0 ", "8 not enough memory", " 9 a processor", "130 "}) {
-    EXPECT_NE(usage->find(shown), std::string::npos) << shown << " in\n" << *usage;
+  std::string flowing = *usage;
+  for (std::size_t end = flowing.find("\r\n"); end != std::string::npos; end = flowing.find("\r\n", end)) {
+    flowing.replace(end, 2, " ");
+  }
+  for (const char* shown :
+       {"See VORLAN.TXT.", "Errorlevels: 0 ", " 8 not enough memory", " 9 a processor", " 130 "}) {
+    EXPECT_NE(flowing.find(shown), std::string::npos) << shown << " in\n" << *usage;
   }
   for (const char* hostOnly : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
     EXPECT_EQ(usage->find(hostOnly), std::string::npos) << hostOnly << " in\n" << *usage;

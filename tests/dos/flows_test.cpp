@@ -105,6 +105,9 @@ const Flow kFlows[] = {
      "{END}{BS}{ENTER}{HOME}{DEL}{ENTER}{END}{BS}{ENTER}{ENTER}",
      WithSample(),
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD c:\\x\\nu NET.WAD clock ", "Enter Wad Additon 3                clock"},
+    // DOS takes a device's name with its colon as the device too.
+    {"DeviceWithItsColonThenFixed", {"SAMPLE.WAD", "NUL:"}, "{ENTER}{END}{BS}{BS}{ENTER}{ENTER}", WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD NU   ", "Can't Open NU"},
     // "0-" in the deathmatch, then an empty COM port: each is refused and
     // becomes current.
     {"NumbersThatAreNotWholeThenFixed",

@@ -145,6 +145,8 @@ const NameCase kNames[] = {
     {"DeviceEndsAPath", "C:\\GAMES\\CON.WAD", true, kDevice},
     {"DeviceAfterADrive", "A:NUL", true, kDevice},
     {"DeviceAfterASlash", "maps/lpt1.wad", true, kDevice},
+    {"DeviceWithItsColon", "NUL:", true, kDevice},
+    {"DeviceWithItsColonAfterADrive", "C:con:", true, kDevice},
     {"DeviceAsAFolderOnly", "CON\\A.WAD", true, kNone},
     {"LongerThanADevice", "CONSOLE.WAD", true, kNone},
     {"ShorterThanADevice", "CO.WAD", true, kNone},

@@ -2,9 +2,16 @@
 // whatever ends the run and whenever: a kill at any system call of the run,
 // a file size limit, another run writing them at the same time.
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <filesystem>
 #include <set>
@@ -159,6 +166,35 @@ TEST_F(FileWrites, NewFilesKeepTheOldFilesMode) {
   ASSERT_EQ(stat("Pelvorn.CFG", &settings), 0);
   EXPECT_EQ(batch.st_mode & 07777, 0640u);
   EXPECT_EQ(settings.st_mode & 07777, 0640u) << "0666 less the umask 027";
+  EXPECT_EQ(FolderEntries(), kFolder);
+}
+
+// A file system without Unix permissions (FAT, as on a stick shared with a
+// DOS machine) refuses to change a file's mode: fchmod fails with EPERM in
+// this process from here on, as it does there.
+bool RefuseModeChanges() {
+  sock_filter rules[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fchmod, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof rules / sizeof rules[0]), rules};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// There the files are replaced all the same, each new file with the mode
+// that file system gives every file.
+TEST_F(FileWrites, AFileSystemThatKeepsNoModesStillTakesTheFiles) {
+  constexpr int kNoFilter = 100;
+  TracedChild run([this] {
+    if (!RefuseModeChanges()) return kNoFilter;
+    return RunLauncherWith(console, {"A.WAD"}, kSkillFive);
+  });
+  ASSERT_EQ(run.finish(), 0);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), kSkillFiveBatch);
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kSkillFiveSettings);
   EXPECT_EQ(FolderEntries(), kFolder);
 }
 

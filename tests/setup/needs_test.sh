@@ -19,11 +19,13 @@ done
 log=$scratch/log
 
 # dpkg-query: every package of the list as installed, but those in MISSING;
-# PROVIDED is "package:name" of one installed package that provides a name.
+# those in HELD installed and held (apt-mark hold); PROVIDED is
+# "package:name" of one installed package that provides a name.
 cat >"$tools/dpkg-query" <<STANDIN
 #!/bin/sh
 awk '!/^[ \t]*(#|\$)/ { print \$2 }' "$source/setup/packages.txt" | while read -r package; do
-  case " \$MISSING " in *" \$package "*) ;; *) echo "ii |\$package|" ;; esac
+  case " \$MISSING " in *" \$package "*) continue ;; esac
+  case " \$HELD " in *" \$package "*) echo "hi |\$package|" ;; *) echo "ii |\$package|" ;; esac
 done
 [ -z "\$PROVIDED" ] || echo "ii |\${PROVIDED%%:*}|foo, \${PROVIDED#*:} (= 1.0)"
 STANDIN
@@ -47,20 +49,21 @@ STANDIN
 chmod +x "$tools"/dpkg-query "$tools"/apt-get "$tools"/sudo "$tools"/id "$scratch/emulator"
 
 failures=0
-# name | make target | uid | sudo there | missing | provided | exit | package tools asked
+# name | make target | uid | sudo there | missing | provided | held | exit | package tools asked
 cases='
-root, make run         |setup-run |0   |no  |libncurses-dev dosbox |           |0|uid=0 apt-get update -q;uid=0 apt-get install -y -q libncurses-dev
-root, make test        |setup-test|0   |no  |libncurses-dev dosbox |           |0|uid=0 apt-get update -q;uid=0 apt-get install -y -q libncurses-dev dosbox;emulator
-user with sudo         |setup-test|1000|yes |tmux npm              |           |0|sudo apt-get update -q;uid=0 apt-get update -q;sudo apt-get install -y -q tmux npm;uid=0 apt-get install -y -q tmux npm;emulator
-user without sudo      |setup-run |1000|no  |cmake                 |           |1|-
-everything there       |setup-test|1000|no  |                      |           |0|emulator
-provided by another    |setup-test|0   |no  |npm                   |nodejs:npm |0|emulator
+root, make run         |setup-run |0   |no  |libncurses-dev dosbox |           |          |0|uid=0 apt-get update -q;uid=0 apt-get install -y -q libncurses-dev
+root, make test        |setup-test|0   |no  |libncurses-dev dosbox |           |          |0|uid=0 apt-get update -q;uid=0 apt-get install -y -q libncurses-dev dosbox;emulator
+user with sudo         |setup-test|1000|yes |tmux npm              |           |          |0|sudo apt-get update -q;uid=0 apt-get update -q;sudo apt-get install -y -q tmux npm;uid=0 apt-get install -y -q tmux npm;emulator
+user without sudo      |setup-run |1000|no  |cmake                 |           |          |1|-
+everything there       |setup-test|1000|no  |                      |           |          |0|emulator
+provided by another    |setup-test|0   |no  |npm                   |nodejs:npm |          |0|emulator
+held at its version    |setup-run |1000|no  |                      |           |cmake g++ |0|-
 '
-printf '%s\n' "$cases" | while IFS='|' read -r name target uid sudo missing provided code expected; do
+printf '%s\n' "$cases" | while IFS='|' read -r name target uid sudo missing provided held code expected; do
   [ -n "$name" ] || continue
   rm -f "$log" "$tools/sudo.off"
   [ "$(echo $sudo)" = yes ] || mv "$tools/sudo" "$tools/sudo.off"
-  output=$(cd "$source" && PATH=$tools FAKE_UID=$(echo $uid) MISSING=$missing PROVIDED=$(echo $provided) \
+  output=$(cd "$source" && PATH=$tools FAKE_UID=$(echo $uid) MISSING=$missing PROVIDED=$(echo $provided) HELD=$held \
            make --no-print-directory -s "$(echo $target)" EMULATOR_SETUP="$scratch/emulator" 2>&1)
   status=$?
   [ -f "$tools/sudo.off" ] && mv "$tools/sudo.off" "$tools/sudo"

@@ -133,8 +133,8 @@ std::string RunEnd::text() const {
       return "the emulator was killed at the time limit of " + std::to_string(code) + " s" + tries;
     case Kind::kCouldNotStart:
       return "the emulator could not be started (error " + std::to_string(code) + ")";
-    case Kind::kTrappedTwice:
-      return "the emulator trapped twice in a row" + std::string(when);
+    case Kind::kTrappedEveryTime:
+      return "the emulator trapped on every attempt" + std::string(when);
   }
   return "";
 }
@@ -273,8 +273,10 @@ RunEnd DosBox::runDosBoxX(int seconds) {
   WriteAll(keys, codes);
   RunEnd end;
   // The emulator sometimes traps on its own; that is told apart from a
-  // run that failed, and the same run is made once more.
-  constexpr int kMostAttempts = 2;
+  // run that failed, and the same run is made again. Two traps in a row
+  // were seen now and then on a heavily loaded machine, so a third attempt
+  // is made before the emulator is blamed for the test's failure.
+  constexpr int kMostAttempts = 3;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
     if (!makeImage(image)) {
       end.kind = RunEnd::Kind::kCouldNotStart;
@@ -287,7 +289,7 @@ RunEnd DosBox::runDosBoxX(int seconds) {
                 folder_ + ".log", seconds);
     end.attempts = attempt;
     if (end.kind != RunEnd::Kind::kExited || end.code != kEmulatorTrapStatus) break;
-    if (attempt == kMostAttempts) end.kind = RunEnd::Kind::kTrappedTwice;
+    if (attempt == kMostAttempts) end.kind = RunEnd::Kind::kTrappedEveryTime;
   }
   if (end.endedByItself() && !takeImageBack(image)) {
     end.kind = RunEnd::Kind::kCouldNotStart;

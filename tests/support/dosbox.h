@@ -38,11 +38,11 @@ struct Machine {
 
 // How the last run of the emulator ended.
 struct RunEnd {
-  enum class Kind : std::uint8_t { kNotRun, kExited, kSignalled, kTimedOut, kCouldNotStart, kTrappedTwice };
+  enum class Kind : std::uint8_t { kNotRun, kExited, kSignalled, kTimedOut, kCouldNotStart, kTrappedEveryTime };
   Kind kind = Kind::kNotRun;
   int code = 0;         // the exit status, or the signal
   double seconds = 0;   // from start to end, the last attempt's
-  int attempts = 0;     // DOSBox-X: a run that trapped is made once more
+  int attempts = 0;     // DOSBox-X: a run that trapped is made again, up to 3 times
 
   bool endedByItself() const { return kind == Kind::kExited && code == 0; }
   // One line, for failure messages.
