@@ -11,25 +11,18 @@
 
 namespace con {
 
-// The keys that one byte (or one timeout) completed. Today that is never
-// more than one; the room for two keeps callers safe if a sequence ever
-// stands for a key pair.
-struct DecodedKeys {
-  std::int16_t codes[2] = {0, 0};
-  int count = 0;
-};
-
 class KeyDecoder {
  public:
-  // Takes the next byte from the terminal.
-  DecodedKeys feed(std::uint8_t byte);
+  // Takes the next byte from the terminal; the key it completed, or
+  // key::kNone. A byte completes at most one key.
+  std::int16_t feed(std::uint8_t byte);
   // For a terminal whose character set has one byte a character: the code
   // page 437 byte (0x80-0xFF, or 0 for none) of each typed byte 0x80-0xFF,
   // 128 entries that must outlive the decoder. Null (the start): UTF-8.
   void useOneByteCharacters(const std::uint8_t* characters) { oneByte_ = characters; }
   // The terminal sent nothing for the Esc delay: a waiting Esc is the Esc
-  // key, and a sequence cut short is dropped.
-  DecodedKeys timeout();
+  // key, and a sequence cut short is dropped. The key, or key::kNone.
+  std::int16_t timeout();
   // Whether bytes are held back waiting for more: the caller then waits at
   // most the Esc delay before calling timeout().
   bool pending() const { return state_ != State::kGround; }
@@ -47,21 +40,21 @@ class KeyDecoder {
     kMouse,      // inside an X10 mouse report: ESC [ M and three bytes
   };
 
-  DecodedKeys ground(std::uint8_t byte);
-  DecodedKeys afterEscape(std::uint8_t byte);
-  DecodedKeys inCsi(std::uint8_t byte);
-  DecodedKeys inCsiLinux(std::uint8_t byte);
-  DecodedKeys inSs3(std::uint8_t byte);
-  DecodedKeys inUtf8(std::uint8_t byte);
-  DecodedKeys inString(std::uint8_t byte);
-  DecodedKeys inStringEsc(std::uint8_t byte);
-  DecodedKeys inMouse(std::uint8_t byte);
-  DecodedKeys characterByte(std::uint8_t byte);
+  std::int16_t ground(std::uint8_t byte);
+  std::int16_t afterEscape(std::uint8_t byte);
+  std::int16_t inCsi(std::uint8_t byte);
+  std::int16_t inCsiLinux(std::uint8_t byte);
+  std::int16_t inSs3(std::uint8_t byte);
+  std::int16_t inUtf8(std::uint8_t byte);
+  std::int16_t inString(std::uint8_t byte);
+  std::int16_t inStringEsc(std::uint8_t byte);
+  std::int16_t inMouse(std::uint8_t byte);
+  std::int16_t characterByte(std::uint8_t byte);
   // Gathers a parameter or intermediate byte; false when the byte is neither.
   bool gatherParameter(std::uint8_t byte);
   // A byte that cannot be part of the sequence ends it unfinished; the byte
   // counts on its own.
-  DecodedKeys abandon(std::uint8_t byte);
+  std::int16_t abandon(std::uint8_t byte);
   void startSequence(State state);
   void reset() { state_ = State::kGround; }
 

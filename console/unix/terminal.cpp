@@ -190,17 +190,16 @@ std::int16_t TerminalConsole::pollKey() {
   if (!open_) return 0;
   if (side.resized != 0 || side.resumed != 0) draw();
   if (!frame_->largeEnough()) return 0;
-  if (queueCount_ == 0) readKey(0);
-  if (queueCount_ == 0) return inputClosed_ ? key::kEscape : 0;
-  std::int16_t code = queue_[queueHead_];
-  queueHead_ = (queueHead_ + 1) % kQueueSize;
-  --queueCount_;
+  if (ready_ == key::kNone) readKey(0);
+  if (ready_ == key::kNone) return inputClosed_ ? key::kEscape : key::kNone;
+  const std::int16_t code = ready_;
+  ready_ = key::kNone;
   return code;
 }
 
 void TerminalConsole::waitKey() {
   if (!open_) return;
-  while (queueCount_ == 0 && !inputClosed_) {
+  while (ready_ == key::kNone && !inputClosed_) {
     if (side.resized != 0 || side.resumed != 0) draw();
     if (!frame_->largeEnough()) {
       awaitSignal();
@@ -223,7 +222,7 @@ void TerminalConsole::awaitSignal() {
 // shell once the program has ended.
 void TerminalConsole::readKey(int timeoutMs) {
   int waitMs = timeoutMs;
-  while (queueCount_ == 0 && !inputClosed_ && awaitInput(waitMs)) {
+  while (ready_ == key::kNone && !inputClosed_ && awaitInput(waitMs)) {
     readByte();
     waitMs = 0;
   }
@@ -246,7 +245,7 @@ void TerminalConsole::readByte() {
   const ssize_t count = held >= 0 ? 1 : read(side.inputFd, &byte, 1);
   if (count == 1) {
     clock_gettime(CLOCK_MONOTONIC, &lastByte_);
-    queueKeys(decoder_.feed(byte));
+    ready_ = decoder_.feed(byte);
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;
   }
@@ -262,20 +261,15 @@ int TerminalConsole::takeHeldByte() {
 
 // A lone ESC whose delay ran out is the Esc key.
 void TerminalConsole::expireEscape() {
-  if (decoder_.pending() && escapeTimeLeftMs() == 0) queueKeys(decoder_.timeout());
+  if (ready_ == key::kNone && decoder_.pending() && escapeTimeLeftMs() == 0) {
+    ready_ = decoder_.timeout();
+  }
 }
 
 int TerminalConsole::escapeTimeLeftMs() const {
   long left = escDelayMs_ * 1000000L - NanosSince(lastByte_);
   if (left <= 0) return 0;
   return static_cast<int>((left + 999999) / 1000000);
-}
-
-void TerminalConsole::queueKeys(const DecodedKeys& keys) {
-  for (int i = 0; i < keys.count && queueCount_ < kQueueSize; ++i) {
-    queue_[(queueHead_ + queueCount_) % kQueueSize] = keys.codes[i];
-    ++queueCount_;
-  }
 }
 
 }  // namespace con

@@ -42,10 +42,6 @@ class TerminalConsole : public Backend {
   void waitKey() override;
 
  private:
-  // Keys decoded but not yet taken. The terminal is read only while this is
-  // empty, and one byte completes at most two keys.
-  static constexpr int kQueueSize = 2;
-
   // Brings what the terminal shows up to date with the last present().
   void draw();
   // Acts on a resize or a resume since the last look.
@@ -59,7 +55,6 @@ class TerminalConsole : public Backend {
   int takeHeldByte();
   void expireEscape();
   int escapeTimeLeftMs() const;
-  void queueKeys(const DecodedKeys& keys);
   void saveRestoreSequence();
 
   bool open_ = false;
@@ -68,9 +63,9 @@ class TerminalConsole : public Backend {
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
   KeyDecoder decoder_;
-  std::int16_t queue_[kQueueSize];    // a ring
-  int queueHead_ = 0;
-  int queueCount_ = 0;
+  // The key decoded and not yet taken, or key::kNone. The terminal is read
+  // only while there is none, and one byte completes at most one key.
+  std::int16_t ready_ = key::kNone;
   timespec lastByte_{};               // when the terminal last sent a byte
   bool inputClosed_ = false;          // the terminal's input ended: every key is Esc
   const std::uint8_t* cells_ = nullptr;  // what present() was last given

@@ -13,8 +13,8 @@ using Codes = std::vector<std::int16_t>;
 // stayed silent for the Esc delay.
 Codes Decode(con::KeyDecoder& decoder, const std::string& bytes, bool thenSilence) {
   Codes codes;
-  auto take = [&codes](const con::DecodedKeys& keys) {
-    for (int i = 0; i < keys.count; ++i) codes.push_back(keys.codes[i]);
+  auto take = [&codes](std::int16_t key) {
+    if (key != con::key::kNone) codes.push_back(key);
   };
   for (char byte : bytes) take(decoder.feed(static_cast<std::uint8_t>(byte)));
   if (thenSilence) take(decoder.timeout());
