@@ -18,6 +18,9 @@ constexpr std::int16_t kStandardInput = 0;
 constexpr std::int16_t kCtrlC = 3;
 constexpr std::uint8_t kBreakExitCode = 130;
 
+// The program's one console. It is reached from here rather than through an
+// owner because the end of a CriticalSection, which has no console of its
+// own, must be able to end the run on a break that came meanwhile.
 DosConsole home;
 
 // How many CriticalSections are open now.

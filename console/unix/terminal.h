@@ -11,6 +11,7 @@
 #include "console/backend.h"
 #include "console/unix/charset.h"
 #include "console/unix/frame.h"
+#include "console/unix/signals.h"
 #include "console/keydecoder.h"
 
 namespace con {
@@ -24,7 +25,9 @@ class TerminalConsole : public Backend {
   // over a remote link.
   static constexpr int kEscDelayMs = 300;
 
-  TerminalConsole();
+  // The console draws and reads through the terminal whose signal state is
+  // `signals`, which must outlive it.
+  explicit TerminalConsole(TerminalSignals& signals) : signals_(signals) {}
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -57,6 +60,7 @@ class TerminalConsole : public Backend {
   int escapeTimeLeftMs() const;
   void saveRestoreSequence();
 
+  TerminalSignals& signals_;
   bool open_ = false;
   TerminalCharset charset_;           // the locale's character set
   int escDelayMs_ = kEscDelayMs;

@@ -106,7 +106,8 @@ void WritePidFile(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  con::TerminalConsole terminal;
+  con::TerminalSignals signals;
+  con::TerminalConsole terminal(signals);
   std::string error;
   if (!terminal.open(error)) {
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
