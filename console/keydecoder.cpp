@@ -312,4 +312,21 @@ std::int16_t KeyDecoder::inUtf8(std::uint8_t byte) {
   return KeyForCharacter(codePoint_);
 }
 
+std::int16_t TimedKeyDecoder::feed(std::uint8_t byte) {
+  lastByte_ = clock_();
+  return decoder_.feed(byte);
+}
+
+int TimedKeyDecoder::waitLimitMs() const {
+  if (!decoder_.pending()) return -1;
+  const std::int64_t left = delayMs_ * std::int64_t{1000000} - (clock_() - lastByte_);
+  if (left <= 0) return 0;
+  return static_cast<int>((left + 999999) / 1000000);
+}
+
+std::int16_t TimedKeyDecoder::expire() {
+  if (waitLimitMs() != 0) return key::kNone;
+  return decoder_.timeout();
+}
+
 }  // namespace con

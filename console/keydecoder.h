@@ -69,6 +69,36 @@ class KeyDecoder {
   const std::uint8_t* oneByte_ = nullptr;  // typed bytes 0x80-0xFF of a one-byte set; null: UTF-8
 };
 
+// The key decoder with the Esc delay: it notes when each byte came, by a
+// clock the caller gives (a monotonic count of nanoseconds), and says how
+// long the caller may wait for the next byte before a lone ESC is the Esc
+// key.
+class TimedKeyDecoder {
+ public:
+  using Clock = std::int64_t (*)();
+
+  TimedKeyDecoder(Clock clock, int delayMs) : clock_(clock), delayMs_(delayMs) {}
+
+  void setDelayMs(int delayMs) { delayMs_ = delayMs; }
+  void useOneByteCharacters(const std::uint8_t* characters) {
+    decoder_.useOneByteCharacters(characters);
+  }
+  // Takes the next byte, as it comes; the key it completed, or key::kNone.
+  std::int16_t feed(std::uint8_t byte);
+  // How long to wait for the next byte, in whole milliseconds rounded up:
+  // -1 (no limit) while no byte is held back, 0 once the delay has run out.
+  int waitLimitMs() const;
+  // Once the delay has run out: the Esc key for a lone ESC (a sequence cut
+  // short is dropped); key::kNone before, or when nothing was held back.
+  std::int16_t expire();
+
+ private:
+  Clock clock_;
+  int delayMs_;
+  KeyDecoder decoder_;
+  std::int64_t lastByte_ = 0;  // when the last byte came, by the clock
+};
+
 // The code page 437 byte to give for a UTF-8 character the terminal sent,
 // or 0 when it has none among the printable bytes 0x80-0xFF. Characters
 // whose CP437 byte is a control code (the pictures at 0x01-0x1F) are not

@@ -48,13 +48,13 @@ int EscDelayFromEnvironment() {
   return static_cast<int>(value);
 }
 
-long NanosSince(const timespec& then) {
+}  // namespace
+
+std::int64_t TerminalConsole::MonotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - then.tv_sec) * 1000000000L + (now.tv_nsec - then.tv_nsec);
+  return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
-
-}  // namespace
 
 TerminalConsole::~TerminalConsole() {
   close();
@@ -81,7 +81,7 @@ bool TerminalConsole::open(std::string& error) {
   charset_.load(nl_langinfo(CODESET));
   traits_.glyphs = charset_.glyphs();
   decoder_.useOneByteCharacters(charset_.oneByteCharacters());
-  escDelayMs_ = EscDelayFromEnvironment();
+  decoder_.setDelayMs(EscDelayFromEnvironment());
   termios user{};
   if (tcgetattr(STDIN_FILENO, &user) != 0) {
     ReleaseTerminalDescription();
@@ -192,7 +192,7 @@ void TerminalConsole::waitKey() {
       awaitSignal();
       continue;
     }
-    readKey(decoder_.pending() ? escapeTimeLeftMs() : -1);
+    readKey(decoder_.waitLimitMs());
   }
 }
 
@@ -231,7 +231,6 @@ void TerminalConsole::readByte() {
   std::uint8_t byte = static_cast<std::uint8_t>(held);
   const ssize_t count = held >= 0 ? 1 : read(signals_.inputFd(), &byte, 1);
   if (count == 1) {
-    clock_gettime(CLOCK_MONOTONIC, &lastByte_);
     ready_ = decoder_.feed(byte);
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;
@@ -248,15 +247,7 @@ int TerminalConsole::takeHeldByte() {
 
 // A lone ESC whose delay ran out is the Esc key.
 void TerminalConsole::expireEscape() {
-  if (ready_ == key::kNone && decoder_.pending() && escapeTimeLeftMs() == 0) {
-    ready_ = decoder_.timeout();
-  }
-}
-
-int TerminalConsole::escapeTimeLeftMs() const {
-  long left = escDelayMs_ * 1000000L - NanosSince(lastByte_);
-  if (left <= 0) return 0;
-  return static_cast<int>((left + 999999) / 1000000);
+  if (ready_ == key::kNone) ready_ = decoder_.expire();
 }
 
 }  // namespace con

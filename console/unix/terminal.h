@@ -45,6 +45,8 @@ class TerminalConsole : public Backend {
   void waitKey() override;
 
  private:
+  static std::int64_t MonotonicNanoseconds();
+
   // Brings what the terminal shows up to date with the last present().
   void draw();
   // Acts on a resize or a resume since the last look.
@@ -57,20 +59,17 @@ class TerminalConsole : public Backend {
   void readByte();
   int takeHeldByte();
   void expireEscape();
-  int escapeTimeLeftMs() const;
   void saveRestoreSequence();
 
   TerminalSignals& signals_;
   bool open_ = false;
   TerminalCharset charset_;           // the locale's character set
-  int escDelayMs_ = kEscDelayMs;
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
-  KeyDecoder decoder_;
+  TimedKeyDecoder decoder_{MonotonicNanoseconds, kEscDelayMs};
   // The key decoded and not yet taken, or key::kNone. The terminal is read
   // only while there is none, and one byte completes at most one key.
   std::int16_t ready_ = key::kNone;
-  timespec lastByte_{};               // when the terminal last sent a byte
   bool inputClosed_ = false;          // the terminal's input ended: every key is Esc
   const std::uint8_t* cells_ = nullptr;  // what present() was last given
   int cursorColumn_ = 1;
