@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
@@ -246,6 +247,31 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 std::string FileText(const std::string& path) { return FileBytes(path).value_or(""); }
 
+namespace {
+
+// The time limit of the poll() the process sleeps in: its fourth field of
+// /proc/PID/syscall ("7 FDS COUNT TIMEOUT ..." on x86-64), empty when it
+// is not in poll().
+std::string PollTimeLimit(pid_t pid) {
+#if defined(SYS_poll)
+  std::istringstream fields(FileText("/proc/" + std::to_string(pid) + "/syscall"));
+  std::string number, fds, count, limit;
+  if (fields >> number >> fds >> count >> limit && number == std::to_string(SYS_poll)) return limit;
+#else
+  (void)pid;
+#endif
+  return "";
+}
+
+}  // namespace
+
+bool WaitsForInputWithoutLimit(pid_t pid) { return PollTimeLimit(pid) == "0xffffffff"; }
+
+bool WaitsForInputWithLimit(pid_t pid) {
+  const std::string limit = PollTimeLimit(pid);
+  return !limit.empty() && limit != "0xffffffff" && limit != "0x0";
+}
+
 std::string InstalledTerminalType() {
   for (const char* name : {"tmux-256color", "screen-256color"}) {
     for (const char* dir : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
@@ -393,6 +419,10 @@ pid_t TmuxTest::waitForPid() {
 
 bool TmuxTest::waitUntilGone(pid_t pid) {
   return waitFor([&](const std::vector<std::string>&) { return kill(pid, 0) != 0; });
+}
+
+bool TmuxTest::waitUntilWaitingForInput(pid_t pid) {
+  return waitFor([&](const std::vector<std::string>&) { return WaitsForInputWithoutLimit(pid); });
 }
 
 bool TmuxTest::waitUntilStopped(pid_t pid) {

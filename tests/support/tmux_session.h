@@ -31,6 +31,13 @@ std::vector<std::string> SplitLines(const std::string& text);
 // The bytes of a file; empty when it cannot be read.
 std::string FileText(const std::string& path);
 
+// Whether the process sleeps in poll() with no time limit, as a program
+// does once it has shown everything and waits for a key; and whether it
+// sleeps in poll() with one, as while the Esc delay runs. Read from
+// /proc/PID/syscall; never where poll() is not a system call of its own.
+bool WaitsForInputWithoutLimit(pid_t pid);
+bool WaitsForInputWithLimit(pid_t pid);
+
 // A terminal description tmux can give its panes; empty when none is installed.
 std::string InstalledTerminalType();
 
@@ -132,6 +139,8 @@ class TmuxTest : public ::testing::Test {
   pid_t waitForPid();
   // Waits until the process is gone; false when it is still there.
   bool waitUntilGone(pid_t pid);
+  // Waits until the process waits for a key: everything it drew is out.
+  bool waitUntilWaitingForInput(pid_t pid);
   // Waits until the process is stopped (Ctrl-Z took effect), so that what is
   // typed next reaches the shell; false when it is not.
   bool waitUntilStopped(pid_t pid);

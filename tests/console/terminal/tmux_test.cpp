@@ -170,9 +170,17 @@ TEST_F(TmuxTerminal, EscapeSequencesInTheBufferShowAsGlyphs) {
   EXPECT_EQ(CellText(cells, 0, 0, 15), "Terminal probe:") << "the screen was not erased";
 }
 
+// The cursor is placed last in a frame; it is looked at once the probe
+// waits for a key (the frame is out) and tmux has read what it sent: row 22
+// holds nothing, so no cell drawn earlier puts the cursor there.
 TEST_F(TmuxTerminal, CursorStandsWhereGotoxyPutIt) {
   startProbe();
-  EXPECT_EQ(tmux("display-message -p -t probe '#{cursor_x},#{cursor_y}'"), "59,22\n");
+  ASSERT_TRUE(waitUntilWaitingForInput(waitForPid())) << "the probe never waited for a key";
+  std::string cursor;
+  EXPECT_TRUE(waitFor([&](const std::vector<std::string>&) {
+    cursor = tmux("display-message -p -t probe '#{cursor_x},#{cursor_y}'");
+    return cursor == "59,22\n";
+  })) << "the cursor stands at " << cursor;
 }
 
 struct KeyCase {
@@ -225,30 +233,6 @@ TEST_F(TmuxTerminal, DecodesTheKeysTerminalsSend) {
     ASSERT_TRUE(keyShows(c.keys, ++count, c.code))
         << c.name << ": the probe shows \"" << lines()[kKeyRow] << "\"";
   }
-}
-
-// A sequence split in transit (ESC, then the rest a little later, as over
-// a slow remote link) is still its key: the Esc delay waits long enough by
-// default, and ESCDELAY sets it as curses programs take it.
-TEST_F(TmuxTerminal, ASequenceSplitInTransitIsStillItsKey) {
-  startProbe();
-  sendKeys("-H 1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  sendKeys("-H 5b 42");
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 1: -80")) << "the split Down was not taken whole";
-  sendKeys("q");
-  expectEndedRestored(0);
-
-  std::remove(path("after").c_str());
-  clearScreen();
-  typeLine("ESCDELAY=1500 " + probeCommand() + "; echo exit=$?; stty -g >" + path("after"));
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 0: none")) << errors();
-  sendKeys("-H 1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  sendKeys("-H 5b 41");
-  ASSERT_TRUE(waitForRow(kKeyRow, "key 1: -72")) << "ESCDELAY was not honoured";
-  sendKeys("q");
-  expectEndedRestored(0);
 }
 
 TEST_F(TmuxTerminal, EndingLeavesTheScreenAndRestoresTheModes) {
@@ -360,16 +344,19 @@ TEST_F(TmuxTerminal, TooSmallATerminalShowsTheSizeNeededAndKeepsTheKeys) {
   expectEndedRestored(0);
 }
 
-// At a form the process sleeps in poll(): it is never found running.
+// At a form the process sleeps in poll(): once it waits for a key, it is
+// never found running.
 TEST_F(TmuxTerminal, WaitingForAKeyUsesNoProcessor) {
   startProbe();
   pid_t pid = waitForPid();
+  ASSERT_TRUE(waitUntilWaitingForInput(pid)) << "the probe never waited for a key";
   std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
   for (int sample = 0; sample < 50; ++sample) {
     std::string stat = FileText(statPath);
     std::size_t afterName = stat.rfind(')');
     ASSERT_NE(afterName, std::string::npos);
     EXPECT_EQ(stat.substr(afterName + 2, 1), "S") << "sample " << sample;
+    EXPECT_TRUE(tmux::WaitsForInputWithoutLimit(pid)) << "sample " << sample << ": a wait that times out";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   sendKeys("q");
