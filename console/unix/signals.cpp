@@ -80,36 +80,32 @@ void ForEachHandledSignal(Visit visit) {
 #endif
 }
 
-// The signals held off around a frame's write and while a handler runs:
-// all but the faults, which must be acted on when they happen.
-sigset_t AsynchronousSignals() {
+// The handled signals whose role is one that `wanted` takes.
+template <typename Wanted>
+sigset_t SignalsWhose(Wanted wanted) {
   sigset_t set;
   sigemptyset(&set);
-  ForEachHandledSignal([&set](int number, Role role) {
-    if (role != Role::kFaults) sigaddset(&set, number);
+  ForEachHandledSignal([&set, &wanted](int number, Role role) {
+    if (wanted(role)) sigaddset(&set, number);
   });
   return set;
 }
 
+// The signals held off while a handler runs and while what the handlers
+// read changes: all but the faults, which must be acted on when they happen.
+sigset_t AsynchronousSignals() {
+  return SignalsWhose([](Role role) { return role != Role::kFaults; });
+}
+
 // The signals that a critical section holds off.
 sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  ForEachHandledSignal([&set](int number, Role role) {
-    if (role == Role::kEnds) sigaddset(&set, number);
-  });
-  return set;
+  return SignalsWhose([](Role role) { return role == Role::kEnds; });
 }
 
 // The signals after whose handler the program goes on: held off while a
 // frame goes out, so none of them writes to the terminal in its middle.
 sigset_t ReturningSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  ForEachHandledSignal([&set](int number, Role role) {
-    if (role != Role::kFaults && role != Role::kEnds) sigaddset(&set, number);
-  });
-  return set;
+  return SignalsWhose([](Role role) { return role != Role::kFaults && role != Role::kEnds; });
 }
 
 long MillisecondsNow() {
