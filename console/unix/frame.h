@@ -69,7 +69,7 @@ class FrameWriter {
   // visible in its own shape, at the start of the line after the last row
   // that shows anything (the screen stays as it is). Building it changes
   // nothing of what the writer knows of the terminal, and leaves the last
-  // frame's bytes as they are; valid until the next call.
+  // frame's bytes as they are; valid until the next call of either restore.
   std::string_view restoreSequence();
   // The same for a frame whose write may be cut short: the terminal may be
   // inside a control sequence and its cursor anywhere, so it first cancels

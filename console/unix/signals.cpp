@@ -350,6 +350,17 @@ void TerminalSignals::endFrame(std::string_view restoreAfter) {
   writingFrame_ = 0;
 }
 
+void TerminalSignals::giveScreenBack(std::string_view restore) {
+  writeFrame(restore);
+  sigset_t returning = ReturningSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &returning, &before);
+  while (tcdrain(outputFd_) != 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  endFrame({});
+}
+
 bool TerminalSignals::takeResized() {
   if (resized_ == 0) return false;
   resized_ = 0;

@@ -62,6 +62,11 @@ class TerminalSignals {
   void beginFrame(std::string_view restoreIfCut);
   void writeFrame(std::string_view frame) const;
   void endFrame(std::string_view restoreAfter);
+  // At the end, after beginFrame: writes the bytes that give the screen
+  // back as a frame is written and waits until the terminal has taken them,
+  // so that an ending signal still ends the run meanwhile; stop() then gives
+  // back only the modes.
+  void giveScreenBack(std::string_view restore);
 
   // The oldest key byte held across a suspend, or -1 when none is held.
   // Called with the handled signals blocked.

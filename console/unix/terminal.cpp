@@ -110,9 +110,10 @@ bool TerminalConsole::open(std::string& error) {
 void TerminalConsole::close() {
   if (!open_) return;
   if (installedBackend() == this) flush();
+  signals_.beginFrame(frame_->restoreSequenceMidFrame());
+  signals_.giveScreenBack(frame_->restoreSequence());
   {
     SignalBlock block;
-    saveRestoreSequence();
     signals_.stop();
   }
   ReleaseTerminalDescription();

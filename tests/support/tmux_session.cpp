@@ -438,7 +438,13 @@ void TmuxTest::expectEndedRestored(int exitCode, int* exitRow) {
   const std::string exitLine = "exit=" + std::to_string(exitCode);
   const int row = waitForLine(exitLine);
   if (exitRow != nullptr) *exitRow = row;
-  ASSERT_GE(row, 0) << "no \"" << exitLine << "\" on the screen; " << errors();
+  if (row < 0) {
+    std::string shown;
+    for (const std::string& line : lines()) shown += line + "\n";
+    ADD_FAILURE() << "no \"" << exitLine << "\" on the screen; " << errors() << "; the screen:\n"
+                  << shown;
+    return;
+  }
   ASSERT_TRUE(waitFor([&](const std::vector<std::string>&) { return !FileText(path("after")).empty(); }));
   EXPECT_EQ(FileText(path("after")), FileText(path("before"))) << "terminal modes not restored";
 }

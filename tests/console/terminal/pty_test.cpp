@@ -206,6 +206,29 @@ TEST(BlockedTerminal, AnEndingSignalEndsTheRunWhileTheFrameCannotGoOut) {
   }
 }
 
+// The same at the end of a run: the terminal stops taking output just
+// before the probe gives the screen back.
+TEST(BlockedTerminal, AnEndingSignalEndsTheRunWhileTheScreenCannotBeGivenBack) {
+  ASSERT_FALSE(tmux::InstalledTerminalType().empty()) << "no tmux-256color or screen-256color";
+  ScratchDir folder;
+  PtyProgram probe;
+  ASSERT_TRUE(probe.ready()) << "no pseudo-terminal";
+  probe.start({PROBE_PATH}, folder.path());
+  const pid_t pid = probe.pid();
+  ASSERT_TRUE(probe.waitUntil([&probe] { return probe.waitsWithNothingTyped(); }))
+      << "the probe never waited for a key";
+  probe.fillOutput();
+  probe.type("q");
+  ASSERT_TRUE(probe.waitUntil([pid] { return BlockedWritingToStandardOutput(pid); }, false))
+      << "the probe never came to give the screen back";
+  kill(pid, SIGTERM);
+  const int status = probe.waitForEnd(false);
+  ASSERT_NE(status, -1) << "the signal was held while the screen could not be given back";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_TRUE(probe.modesAreTheUsers()) << "the terminal's modes were not given back";
+}
+
 // The keys the probe took so far, from its key file.
 std::vector<std::string> KeysTaken(const std::string& keyFile) {
   return tmux::SplitLines(tmux::FileText(keyFile));
