@@ -69,7 +69,7 @@ std::uint8_t currentAttribute();
 // Holds off the signals that end the program for as long as it lives, so a
 // file being written is never left half done; they are acted on when the
 // outermost section ends. Each platform's console supplies it (on Unix,
-// console/signals.cpp).
+// console/unix/signals.cpp; on DOS, console/dos/dos_console.cpp).
 class CriticalSection {
  public:
   CriticalSection();

@@ -320,7 +320,7 @@ namespace {
 
 std::size_t KeepCopy(std::string_view bytes, char* into, std::size_t room) {
   const std::size_t length = bytes.size() < room ? bytes.size() : room;
-  std::memcpy(into, bytes.data(), length);
+  if (length > 0) std::memcpy(into, bytes.data(), length);
   return length;
 }
 

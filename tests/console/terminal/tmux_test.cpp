@@ -239,7 +239,7 @@ TEST_F(TmuxTerminal, EndingLeavesTheScreenAndRestoresTheModes) {
   startProbe();
   sendKeys("q");
   expectEndedRestored(0);
-  EXPECT_EQ(exitRow_, kLastUsedRow + 1) << "the shell goes on right below the last screen";
+  ASSERT_EQ(exitRow_, kLastUsedRow + 1) << "the shell goes on right below the last screen";
   Screen cells = screen();
   EXPECT_EQ(CellText(cells, 0, 0, 15), "Terminal probe:") << "the last screen stays visible";
   EXPECT_EQ(cells[exitRow_][0].foreground, -1) << "colours are reset";
