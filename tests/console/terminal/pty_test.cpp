@@ -47,10 +47,12 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// Whether the process sits in a write() to its standard output.
-bool BlockedWritingToStandardOutput(pid_t pid) {
+// Whether the process sits in a write() to its standard output, or (when
+// asked) in the ioctl() of tcdrain() that waits until the output is taken.
+bool BlockedOnStandardOutput(pid_t pid, bool orDraining = false) {
   const std::string call = tmux::FileText("/proc/" + std::to_string(pid) + "/syscall");
-  return call.rfind(std::to_string(SYS_write) + " 0x1 ", 0) == 0;
+  if (call.rfind(std::to_string(SYS_write) + " 0x1 ", 0) == 0) return true;
+  return orDraining && call.rfind(std::to_string(SYS_ioctl) + " 0x1 ", 0) == 0;
 }
 
 // A pty of 80 x 25 and a program run on it as its controlling terminal.
@@ -81,14 +83,27 @@ class PtyProgram {
   bool ready() const { return slave_ >= 0; }
   pid_t pid() const { return pid_; }
 
-  // Fills the pty's output queue: the program's next write to it blocks.
+  // Fills the pty's output queue to the last byte: the next write to it
+  // blocks. Until the master's side holds all it can, the kernel may still
+  // move bytes there and make room again, so the filling goes on till then.
   void fillOutput() {
     const int filler = open(slaveName_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (filler < 0) return;
-    const std::string chunk(256, 'x');
-    while (write(filler, chunk.data(), chunk.size()) > 0) {
+    for (int held = -1; held != waitingAtTheMaster();) {
+      held = waitingAtTheMaster();
+      for (std::size_t size : {std::size_t{256}, std::size_t{1}}) {
+        const std::string chunk(size, 'x');
+        while (write(filler, chunk.data(), chunk.size()) > 0) {
+        }
+      }
     }
     close(filler);
+  }
+
+  // The bytes the master could read now.
+  int waitingAtTheMaster() const {
+    int count = 0;
+    return ioctl(master_, FIONREAD, &count) == 0 ? count : -1;
   }
 
   // Runs the program in the folder, in the environment given besides TERM.
@@ -143,14 +158,18 @@ class PtyProgram {
     return before;
   }
 
+  // Whether the program has ended; its wait status then goes to `status`.
+  bool ended(int& status) {
+    if (pid_ < 0) return true;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
+  }
+
   // Waits for the program to end; its wait status, or -1 when it did not end.
   int waitForEnd(bool readingOutput) {
     int status = 0;
-    if (!waitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, readingOutput)) {
-      return -1;
-    }
-    pid_ = -1;
-    return status;
+    return waitUntil([&] { return ended(status); }, readingOutput) ? status : -1;
   }
 
   // Whether the program waits for a key with every byte typed taken.
@@ -194,7 +213,7 @@ TEST(BlockedTerminal, AnEndingSignalEndsTheRunWhileTheFrameCannotGoOut) {
     launcher.fillOutput();
     launcher.start({VORLAN_PATH}, folder.path());
     const pid_t pid = launcher.pid();
-    ASSERT_TRUE(launcher.waitUntil([pid] { return BlockedWritingToStandardOutput(pid); }, false))
+    ASSERT_TRUE(launcher.waitUntil([pid] { return BlockedOnStandardOutput(pid); }, false))
         << "the launcher never came to write its frame";
     kill(pid, c.signal);
     const int status = launcher.waitForEnd(false);
@@ -207,26 +226,37 @@ TEST(BlockedTerminal, AnEndingSignalEndsTheRunWhileTheFrameCannotGoOut) {
 }
 
 // The same at the end of a run: the terminal stops taking output just
-// before the probe gives the screen back.
+// before the probe gives the screen back. The kernel may yet find room for
+// the few bytes of the restore, and the probe then ends as usual: such a
+// try tells nothing and is made again.
 TEST(BlockedTerminal, AnEndingSignalEndsTheRunWhileTheScreenCannotBeGivenBack) {
   ASSERT_FALSE(tmux::InstalledTerminalType().empty()) << "no tmux-256color or screen-256color";
-  ScratchDir folder;
-  PtyProgram probe;
-  ASSERT_TRUE(probe.ready()) << "no pseudo-terminal";
-  probe.start({PROBE_PATH}, folder.path());
-  const pid_t pid = probe.pid();
-  ASSERT_TRUE(probe.waitUntil([&probe] { return probe.waitsWithNothingTyped(); }))
-      << "the probe never waited for a key";
-  probe.fillOutput();
-  probe.type("q");
-  ASSERT_TRUE(probe.waitUntil([pid] { return BlockedWritingToStandardOutput(pid); }, false))
-      << "the probe never came to give the screen back";
-  kill(pid, SIGTERM);
-  const int status = probe.waitForEnd(false);
-  ASSERT_NE(status, -1) << "the signal was held while the screen could not be given back";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  EXPECT_TRUE(probe.modesAreTheUsers()) << "the terminal's modes were not given back";
+  bool judged = false;
+  for (int attempt = 1; attempt <= 20 && !judged; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    ScratchDir folder;
+    PtyProgram probe;
+    ASSERT_TRUE(probe.ready()) << "no pseudo-terminal";
+    probe.start({PROBE_PATH}, folder.path());
+    const pid_t pid = probe.pid();
+    ASSERT_TRUE(probe.waitUntil([&probe] { return probe.waitsWithNothingTyped(); }))
+        << "the probe never waited for a key";
+    probe.fillOutput();
+    probe.type("q");
+    int status = 0;
+    ASSERT_TRUE(probe.waitUntil([&] { return BlockedOnStandardOutput(pid, true) || probe.ended(status); },
+                                false))
+        << "the probe neither ended nor came to give the screen back";
+    if (probe.ended(status)) continue;  // the restore found room
+    judged = true;
+    kill(pid, SIGTERM);
+    status = probe.waitForEnd(false);
+    ASSERT_NE(status, -1) << "the signal was held while the screen could not be given back";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(probe.modesAreTheUsers()) << "the terminal's modes were not given back";
+  }
+  EXPECT_TRUE(judged) << "the terminal never stayed full until the probe gave the screen back";
 }
 
 // The keys the probe took so far, from its key file.
