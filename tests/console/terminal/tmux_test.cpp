@@ -2,6 +2,7 @@
 // shell inside tmux at 80 x 25 (tests/support/tmux_session.h drives it).
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -43,9 +44,15 @@ class TmuxTerminal : public tmux::TmuxTest {
   }
 
   // Clears the pane, so that what comes next is told from what was there.
+  // A blank screen with the prompt on top is also what a fresh shell shows
+  // before it has run anything: the file the line makes after clearing tells
+  // that the clearing is done, so nothing typed next can be cleared away.
   void clearScreen() {
-    typeLine("clear");
-    ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
+    const std::string cleared = path("cleared");
+    std::remove(cleared.c_str());
+    typeLine("clear; : >" + cleared);
+    ASSERT_TRUE(waitFor([&cleared](const std::vector<std::string>& rows) {
+      if (access(cleared.c_str(), F_OK) != 0) return false;
       for (std::size_t y = 1; y < rows.size(); ++y) {
         if (!rows[y].empty()) return false;
       }
