@@ -138,7 +138,7 @@ int cprintf(const char* format, ...) {
   return length;
 }
 
-int printf(const char* format, ...) {
+int printKeepingColours(const char* format, ...) {
   va_list args;
   va_start(args, format);
   int length = formatAtCursor(true, format, args);

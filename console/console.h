@@ -32,9 +32,10 @@ void clreol();
 void normvideo();
 // Formatted text at the cursor in the current attribute; the cursor advances.
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Standard output on the console: text at the cursor that keeps the colour
-// bytes of the cells it covers.
-int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The console's standard output, as a program's printf shows on a PC:
+// formatted text at the cursor that keeps the colour bytes of the cells it
+// covers; the cursor advances.
+int printKeepingColours(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void _setcursortype(int shape);
 // Copy the inclusive rectangle to or from a buffer of width * height * 2
 // bytes; a rectangle not inside the screen copies nothing and gives 0.
@@ -72,7 +73,7 @@ std::uint8_t currentAttribute();
 // Holds off the signals that end the program for as long as it lives, so a
 // file being written is never left half done; they are acted on when the
 // outermost section ends. Each platform's console supplies it (on Unix,
-// console/signals.cpp).
+// console/unix/signals.cpp; on DOS, console/dos/dos_console.cpp).
 class CriticalSection {
  public:
   CriticalSection();

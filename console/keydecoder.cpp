@@ -9,15 +9,6 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kLargestNumber = 9999;  // parameters are capped here; no key needs more
 
-DecodedKeys None() { return DecodedKeys{}; }
-
-DecodedKeys One(std::int16_t code) {
-  DecodedKeys keys;
-  keys.codes[0] = code;
-  keys.count = 1;
-  return keys;
-}
-
 // How a sequence is introduced.
 enum class Introducer : std::uint8_t {
   kCsi,       // ESC [
@@ -141,8 +132,6 @@ std::int16_t SequenceKey(Introducer introducer, int number, std::uint8_t final) 
 
 bool IsFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-DecodedKeys Found(std::int16_t code) { return code != 0 ? One(code) : None(); }
-
 }  // namespace
 
 std::int16_t KeyForCharacter(std::uint32_t codePoint) {
@@ -150,7 +139,7 @@ std::int16_t KeyForCharacter(std::uint32_t codePoint) {
   return byte >= 0x80 ? static_cast<std::int16_t>(byte) : 0;
 }
 
-DecodedKeys KeyDecoder::feed(std::uint8_t byte) {
+std::int16_t KeyDecoder::feed(std::uint8_t byte) {
   switch (state_) {
     case State::kGround: return ground(byte);
     case State::kEscape: return afterEscape(byte);
@@ -162,15 +151,15 @@ DecodedKeys KeyDecoder::feed(std::uint8_t byte) {
     case State::kStringEsc: return inStringEsc(byte);
     case State::kMouse: return inMouse(byte);
   }
-  return None();
+  return key::kNone;
 }
 
 // A lone Esc counts; anything else cut short (a sequence, a string that
 // never ended, a mouse report) is dropped, so no key stays swallowed.
-DecodedKeys KeyDecoder::timeout() {
+std::int16_t KeyDecoder::timeout() {
   bool loneEscape = state_ == State::kEscape;
   reset();
-  return loneEscape ? One(key::kEscape) : None();
+  return loneEscape ? key::kEscape : key::kNone;
 }
 
 void KeyDecoder::startSequence(State state) {
@@ -181,20 +170,20 @@ void KeyDecoder::startSequence(State state) {
   started_ = false;
 }
 
-DecodedKeys KeyDecoder::ground(std::uint8_t byte) {
+std::int16_t KeyDecoder::ground(std::uint8_t byte) {
   if (byte == kEsc) {
     startSequence(State::kEscape);
-    return None();
+    return key::kNone;
   }
-  if (byte == 0x7F || byte == 0x08) return One(key::kBackspace);
-  if (byte == '\r' || byte == '\n') return One(key::kEnter);
-  if (byte == 0x00) return None();  // Ctrl-Space: 0 would read as "no key"
-  if (byte < 0x80) return One(byte);
+  if (byte == 0x7F || byte == 0x08) return key::kBackspace;
+  if (byte == '\r' || byte == '\n') return key::kEnter;
+  if (byte == 0x00) return key::kNone;  // Ctrl-Space: 0 would read as "no key"
+  if (byte < 0x80) return static_cast<std::int16_t>(byte);
   return characterByte(byte);
 }
 
-DecodedKeys KeyDecoder::characterByte(std::uint8_t byte) {
-  if (oneByte_ != nullptr) return Found(oneByte_[byte - 0x80]);
+std::int16_t KeyDecoder::characterByte(std::uint8_t byte) {
+  if (oneByte_ != nullptr) return oneByte_[byte - 0x80];
   // The lead byte of a UTF-8 character says how many bytes follow.
   if (byte >= 0xC2 && byte <= 0xDF) {
     codePoint_ = byte & 0x1Fu;
@@ -206,32 +195,32 @@ DecodedKeys KeyDecoder::characterByte(std::uint8_t byte) {
     codePoint_ = byte & 0x07u;
     utf8Left_ = 3;
   } else {
-    return None();  // a stray continuation byte or no UTF-8 at all
+    return key::kNone;  // a stray continuation byte or no UTF-8 at all
   }
   state_ = State::kUtf8;
-  return None();
+  return key::kNone;
 }
 
-DecodedKeys KeyDecoder::afterEscape(std::uint8_t byte) {
+std::int16_t KeyDecoder::afterEscape(std::uint8_t byte) {
   if (byte == '[') {
     startSequence(State::kCsi);
-    return None();
+    return key::kNone;
   }
   if (byte == 'O') {
     startSequence(State::kSs3);
-    return None();
+    return key::kNone;
   }
   // An ESC that came together with the next byte is a meta (Alt) prefix,
   // never the Esc key: Alt with a sequence is the sequence's key, and the
   // Linux console sends Shift-Tab as ESC Tab.
-  if (byte == kEsc) return None();
+  if (byte == kEsc) return key::kNone;
   if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
     state_ = State::kString;  // OSC, DCS, APC, PM, SOS: a title, a colour reply and the like
-    return None();
+    return key::kNone;
   }
   reset();
-  if (byte == '\t') return One(key::kShiftTab);
-  return None();  // Alt with any other key: not a key of ours
+  if (byte == '\t') return key::kShiftTab;
+  return key::kNone;  // Alt with any other key: not a key of ours
 }
 
 bool KeyDecoder::gatherParameter(std::uint8_t byte) {
@@ -257,70 +246,87 @@ bool KeyDecoder::gatherParameter(std::uint8_t byte) {
   return false;
 }
 
-DecodedKeys KeyDecoder::abandon(std::uint8_t byte) {
+std::int16_t KeyDecoder::abandon(std::uint8_t byte) {
   reset();
   return ground(byte);
 }
 
-DecodedKeys KeyDecoder::inCsi(std::uint8_t byte) {
+std::int16_t KeyDecoder::inCsi(std::uint8_t byte) {
   bool first = !started_;
   started_ = true;
   if (first && byte == '[') {
     state_ = State::kCsiLinux;
-    return None();
+    return key::kNone;
   }
-  if (gatherParameter(byte)) return None();
+  if (gatherParameter(byte)) return key::kNone;
   if (!IsFinal(byte)) return abandon(byte);
   if (byte == 'M' && first) {
     // An X10 mouse report: button, column and row follow as bytes.
     state_ = State::kMouse;
     mouseLeft_ = 3;
-    return None();
+    return key::kNone;
   }
   reset();
-  return unknown_ ? None() : Found(SequenceKey(kCsi, firstNumber_, byte));
+  return unknown_ ? key::kNone : SequenceKey(kCsi, firstNumber_, byte);
 }
 
-DecodedKeys KeyDecoder::inCsiLinux(std::uint8_t byte) {
+std::int16_t KeyDecoder::inCsiLinux(std::uint8_t byte) {
   reset();
-  if (IsFinal(byte)) return Found(SequenceKey(kLinux, kAnyNumber, byte));
+  if (IsFinal(byte)) return SequenceKey(kLinux, kAnyNumber, byte);
   return ground(byte);
 }
 
-DecodedKeys KeyDecoder::inSs3(std::uint8_t byte) {
-  if (gatherParameter(byte)) return None();
+std::int16_t KeyDecoder::inSs3(std::uint8_t byte) {
+  if (gatherParameter(byte)) return key::kNone;
   if (!IsFinal(byte)) return abandon(byte);
   reset();
-  return unknown_ ? None() : Found(SequenceKey(kSs3, firstNumber_, byte));
+  return unknown_ ? key::kNone : SequenceKey(kSs3, firstNumber_, byte);
 }
 
-DecodedKeys KeyDecoder::inString(std::uint8_t byte) {
+std::int16_t KeyDecoder::inString(std::uint8_t byte) {
   if (byte == 0x07) reset();  // BEL ends it
   if (byte == kEsc) state_ = State::kStringEsc;
-  return None();
+  return key::kNone;
 }
 
 // ESC backslash ends the string; an ESC with anything else starts afresh.
-DecodedKeys KeyDecoder::inStringEsc(std::uint8_t byte) {
+std::int16_t KeyDecoder::inStringEsc(std::uint8_t byte) {
   if (byte == '\\') {
     reset();
-    return None();
+    return key::kNone;
   }
   startSequence(State::kEscape);
   return afterEscape(byte);
 }
 
-DecodedKeys KeyDecoder::inMouse(std::uint8_t) {
+std::int16_t KeyDecoder::inMouse(std::uint8_t) {
   if (--mouseLeft_ == 0) reset();
-  return None();
+  return key::kNone;
 }
 
-DecodedKeys KeyDecoder::inUtf8(std::uint8_t byte) {
+std::int16_t KeyDecoder::inUtf8(std::uint8_t byte) {
   if ((byte & 0xC0u) != 0x80u) return abandon(byte);
   codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
-  if (--utf8Left_ > 0) return None();
+  if (--utf8Left_ > 0) return key::kNone;
   reset();
-  return Found(KeyForCharacter(codePoint_));
+  return KeyForCharacter(codePoint_);
+}
+
+std::int16_t TimedKeyDecoder::feed(std::uint8_t byte) {
+  lastByte_ = clock_();
+  return decoder_.feed(byte);
+}
+
+int TimedKeyDecoder::waitLimitMs() const {
+  if (!decoder_.pending()) return -1;
+  const std::int64_t left = delayMs_ * std::int64_t{1000000} - (clock_() - lastByte_);
+  if (left <= 0) return 0;
+  return static_cast<int>((left + 999999) / 1000000);
+}
+
+std::int16_t TimedKeyDecoder::expire() {
+  if (waitLimitMs() != 0) return key::kNone;
+  return decoder_.timeout();
 }
 
 }  // namespace con

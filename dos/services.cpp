@@ -240,13 +240,6 @@ void biosCursor(std::uint16_t& place, std::uint16_t& shape) {
   asm volatile("int $0x10" : "+a"(ax), "=c"(shape), "=d"(place) : "b"(0) : "memory");
 }
 
-// INT 10h AH=0Eh teletype: AL the character, BH page 0; the BIOS moves the
-// cursor and scrolls at the bottom.
-void biosTeletype(char character) {
-  const std::uint16_t ax = static_cast<std::uint16_t>(0x0E00 | static_cast<std::uint8_t>(character));
-  asm volatile("int $0x10" : : "a"(ax), "b"(0) : "memory");
-}
-
 // The text page through ES: copies words from DS:SI to B800h:DI.
 void videoWriteTextPage(const void* cells, std::uint16_t bytes) {
   std::uint16_t words = bytes / 2;

@@ -89,7 +89,6 @@ void biosSetCursor(std::uint8_t row, std::uint8_t column);
 void biosSetCursorShape(std::uint8_t firstLine, std::uint8_t lastLine);
 // The cursor's place and shape: row << 8 | column, first << 8 | last line.
 void biosCursor(std::uint16_t& place, std::uint16_t& shape);
-void biosTeletype(char character);
 
 // Memory outside the program's segment: the colour text page and the
 // environment block.

@@ -21,7 +21,6 @@ enum : std::uint8_t {
   kText = 4,
   kUnbuffered = 8,
   kError = 16,
-  kEnd = 32,
 };
 
 }  // namespace
@@ -120,7 +119,7 @@ bool putCharacter(FILE* stream, unsigned char character) {
 }
 
 // Reads into memory of the caller's; gives the bytes read, 0 at the end
-// or on an error (the stream is marked either way).
+// or on an error (an error marks the stream).
 std::uint16_t readHandle(FILE* stream, void* into, std::uint16_t count) {
   const std::int32_t got = dos::dosRead(stream->handle, into, count);
   if (got < 0) {
@@ -128,7 +127,6 @@ std::uint16_t readHandle(FILE* stream, void* into, std::uint16_t count) {
     setErrno(got);
     return 0;
   }
-  if (got == 0) stream->flags |= kEnd;
   return static_cast<std::uint16_t>(got);
 }
 
@@ -350,10 +348,6 @@ int fflush(FILE* stream) {
 
 int ferror(FILE* stream) { return (stream->flags & kError) != 0; }
 
-int feof(FILE* stream) { return (stream->flags & kEnd) != 0; }
-
-void clearerr(FILE* stream) { stream->flags &= static_cast<std::uint8_t>(~(kError | kEnd)); }
-
 int fileno(FILE* stream) { return stream->handle; }
 
 long ftell(FILE* stream) {
@@ -392,7 +386,6 @@ int fseek(FILE* stream, long offset, int whence) {
   }
   stream->length = 0;
   stream->position = 0;
-  stream->flags &= static_cast<std::uint8_t>(~kEnd);
   return 0;
 }
 

@@ -1,7 +1,6 @@
 // The key decoder on any bytes and any timeouts. After every byte and every
-// timeout: no code is 0 and every code fits getch (a character 1-255, or
-// 0 minus a scan code of one byte); a byte completes at most two keys and a
-// timeout at most one; a timeout leaves nothing pending. And the decoder's
+// timeout: every code fits getch (a character 1-255, or 0 minus a scan code
+// of one byte, or 0 for none); a timeout leaves nothing pending. And the decoder's
 // state is all in the decoder: the same events split at any point, the rest
 // fed to a copy, give the same keys, and after a timeout a fresh decoder
 // gives what the used one gives.
@@ -52,14 +51,9 @@ void Run(con::KeyDecoder& decoder, const std::vector<Event>& events, std::size_t
          std::size_t end, std::vector<std::int16_t>& keys) {
   for (std::size_t i = begin; i < end; ++i) {
     const Event& event = events[i];
-    const con::DecodedKeys out = event.timeout ? decoder.timeout() : decoder.feed(event.byte);
-    if (out.count < 0 || out.count > (event.timeout ? 1 : 2)) Fail("too many keys", i);
-    for (int k = 0; k < out.count; ++k) {
-      const std::int16_t code = out.codes[k];
-      if (code == 0) Fail("a key code of 0", i);
-      if (code < -255 || code > 255) Fail("a key code getch cannot give", i);
-      keys.push_back(code);
-    }
+    const std::int16_t code = event.timeout ? decoder.timeout() : decoder.feed(event.byte);
+    if (code < -255 || code > 255) Fail("a key code getch cannot give", i);
+    if (code != con::key::kNone) keys.push_back(code);
     if (event.timeout && decoder.pending()) Fail("still pending after a timeout", i);
   }
 }

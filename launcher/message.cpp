@@ -11,6 +11,8 @@ namespace {
 constexpr int kMessageLineRow = 21;
 
 // Whether the line shows a form's refusal rather than a message of the run.
+// The line has no owner to keep this in: the forms' validators, which show
+// the refusals, are plain functions given only the field's text.
 bool refusalShown = false;
 
 void selectMessageLine() {

@@ -29,7 +29,7 @@ std::int16_t getValue(const std::uint8_t* at) {
 // row, keeping the colours already there.
 void showMessage(const char* text) {
   con::gotoxy(1, kSettingsMessageRow);
-  con::printf("%s", text);
+  con::printKeepingColours("%s", text);
 }
 
 }  // namespace

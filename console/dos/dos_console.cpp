@@ -23,6 +23,9 @@ constexpr int kQueuedKeysSeen = 64;
 // The BIOS clock counts 1573040 ticks a day, 54.9 ms each.
 constexpr std::uint32_t kTicksPerDay = 1573040;
 
+// The program's one console. It is reached from here rather than through an
+// owner because the end of a CriticalSection, which has no console of its
+// own, must be able to end the run on a break that came meanwhile.
 DosConsole home;
 
 // How many CriticalSections are open now.

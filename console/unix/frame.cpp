@@ -206,10 +206,22 @@ int FrameWriter::lastShownRow() const {
   return -1;
 }
 
-std::string_view FrameWriter::restoreSequence() {
-  // Only built here, not sent yet: what the terminal shows stays as known.
+std::string_view FrameWriter::restoreSequence() { return buildRestore(false); }
+
+std::string_view FrameWriter::restoreSequenceMidFrame() { return buildRestore(true); }
+
+std::string_view FrameWriter::buildRestore(bool midFrame) {
+  // Only built here, not sent yet: what the terminal shows stays as known,
+  // and the frame's bytes stay where they are.
   const int column = column_, row = row_, colour = colour_;
+  const std::size_t frameLength = length_;
+  out_ = restoreBytes_;
+  capacity_ = kRestoreCapacity;
   length_ = 0;
+  if (midFrame) {
+    append("\x18");
+    column_ = -1;
+  }
   append("\x1b[0m");
   // The shape the user set for the terminal, or its normal cursor.
   if (shapeSent_ >= 0) append(traits_.cursorStyle ? "\x1b[0 q" : traits_.normalCursor);
@@ -224,10 +236,14 @@ std::string_view FrameWriter::restoreSequence() {
       append("\r\n");
     }
   }
+  const std::string_view restore(restoreBytes_, length_);
   column_ = column;
   row_ = row;
   colour_ = colour;
-  return std::string_view(out_, length_);
+  out_ = frameBytes_;
+  capacity_ = kCapacity;
+  length_ = frameLength;
+  return restore;
 }
 
 void FrameWriter::forgetTerminal() {
@@ -237,7 +253,7 @@ void FrameWriter::forgetTerminal() {
 }
 
 void FrameWriter::append(std::string_view text) {
-  if (text.size() > kCapacity - length_) return;  // cannot happen: a frame fits
+  if (text.size() > capacity_ - length_) return;  // cannot happen: a frame fits
   std::memcpy(out_ + length_, text.data(), text.size());
   length_ += text.size();
 }

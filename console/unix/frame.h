@@ -35,7 +35,12 @@ class FrameWriter {
   // Room for a whole screen of the longest cells; a frame never needs more.
   static constexpr std::size_t kCapacity = 64 * 1024;
 
+  // Room for the bytes that give the terminal back; they never need more.
+  static constexpr std::size_t kRestoreCapacity = 128;
+
   explicit FrameWriter(const TerminalTraits& traits) : traits_(traits) {}
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
 
   // The terminal's size; a change makes the next frame redraw everything.
   void setSize(int columns, int rows);
@@ -63,8 +68,14 @@ class FrameWriter {
   // What leaves the terminal as the user had it: colours reset, the cursor
   // visible in its own shape, at the start of the line after the last row
   // that shows anything (the screen stays as it is). Building it changes
-  // nothing of what the writer knows of the terminal.
+  // nothing of what the writer knows of the terminal, and leaves the last
+  // frame's bytes as they are; valid until the next call of either restore.
   std::string_view restoreSequence();
+  // The same for a frame whose write may be cut short: the terminal may be
+  // inside a control sequence and its cursor anywhere, so it first cancels
+  // the sequence (CAN) and always places the cursor. Built after frame(), it
+  // puts the cursor below everything that frame shows.
+  std::string_view restoreSequenceMidFrame();
 
  private:
   static constexpr std::uint16_t kUnknown = 0xFFFF;  // a cell whose look on the terminal we do not know
@@ -78,6 +89,7 @@ class FrameWriter {
   int lastShownRow() const;
   void append(std::string_view text);
   void appendNumber(int number);
+  std::string_view buildRestore(bool midFrame);
 
   TerminalTraits traits_;
   int columns_ = kColumns;           // the terminal's size
@@ -90,7 +102,10 @@ class FrameWriter {
   int colour_ = -1;                  // the colour byte the terminal draws in; -1 when not known
   int shapeSent_ = -1;               // the DECSCUSR shape last sent (or its cvvis or cnorm); -1 for the user's own
   bool cursorHidden_ = false;        // the cursor was hidden for shape 0
-  char out_[kCapacity];              // the bytes being built
+  char frameBytes_[kCapacity];       // the last frame or size notice
+  char restoreBytes_[kRestoreCapacity];  // the last restore sequence
+  char* out_ = frameBytes_;          // the bytes being built: one of the two
+  std::size_t capacity_ = kCapacity;
   std::size_t length_ = 0;
 };
 

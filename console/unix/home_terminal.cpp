@@ -5,13 +5,17 @@
 
 #include "console/backend.h"
 #include "console/platform.h"
+#include "console/unix/signals.h"
 #include "console/unix/terminal.h"
 
 namespace con {
 
 namespace {
 
-TerminalConsole terminal;
+// The terminal's signal state lives as long as the program, and the
+// terminal console draws and reads through it.
+TerminalSignals signals;
+TerminalConsole terminal(signals);
 std::string openError;  // why the terminal could not be opened
 
 }  // namespace

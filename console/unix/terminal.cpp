@@ -20,9 +20,6 @@ namespace con {
 
 namespace {
 
-// The signal side, under the short name the backend's code uses.
-SignalSide& side = signalSide;
-
 termios RawModes(const termios& user) {
   termios raw = user;
   // Keys come one by one, unechoed (Ctrl-S and Ctrl-V are keys). ISIG stays
@@ -51,22 +48,13 @@ int EscDelayFromEnvironment() {
   return static_cast<int>(value);
 }
 
-// The wake pipe only says that a signal came; what it holds is not needed.
-void DrainWakePipe() {
-  char drain[64];
-  while (read(side.wakeRead, drain, sizeof drain) > 0) {
-  }
-}
-
-long NanosSince(const timespec& then) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - then.tv_sec) * 1000000000L + (now.tv_nsec - then.tv_nsec);
-}
-
 }  // namespace
 
-TerminalConsole::TerminalConsole() = default;
+std::int64_t TerminalConsole::MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
 
 TerminalConsole::~TerminalConsole() {
   close();
@@ -74,7 +62,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 bool TerminalConsole::open(std::string& error) {
-  if (open_ || side.active) {
+  if (open_ || TerminalSignals::anyStarted()) {
     error = "the terminal is already in use";
     return false;
   }
@@ -93,7 +81,7 @@ bool TerminalConsole::open(std::string& error) {
   charset_.load(nl_langinfo(CODESET));
   traits_.glyphs = charset_.glyphs();
   decoder_.useOneByteCharacters(charset_.oneByteCharacters());
-  escDelayMs_ = EscDelayFromEnvironment();
+  decoder_.setDelayMs(EscDelayFromEnvironment());
   termios user{};
   if (tcgetattr(STDIN_FILENO, &user) != 0) {
     ReleaseTerminalDescription();
@@ -102,7 +90,7 @@ bool TerminalConsole::open(std::string& error) {
   }
   frame_ = new (std::nothrow) FrameWriter(traits_);
   if (frame_ == nullptr ||
-      !PrepareSignals(STDIN_FILENO, STDOUT_FILENO, user, RawModes(user))) {
+      !signals_.prepare(STDIN_FILENO, STDOUT_FILENO, user, RawModes(user))) {
     delete frame_;
     frame_ = nullptr;
     ReleaseTerminalDescription();
@@ -113,8 +101,8 @@ bool TerminalConsole::open(std::string& error) {
   SignalBlock block;
   readTerminalSize();
   saveRestoreSequence();
-  StartSignals();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &side.rawModes);
+  signals_.start();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &signals_.rawModes());
   open_ = true;
   return true;
 }
@@ -122,10 +110,11 @@ bool TerminalConsole::open(std::string& error) {
 void TerminalConsole::close() {
   if (!open_) return;
   if (installedBackend() == this) flush();
+  signals_.beginFrame(frame_->restoreSequenceMidFrame());
+  signals_.giveScreenBack(frame_->restoreSequence());
   {
     SignalBlock block;
-    saveRestoreSequence();
-    StopSignals();
+    signals_.stop();
   }
   ReleaseTerminalDescription();
   delete frame_;
@@ -144,27 +133,26 @@ void TerminalConsole::present(const std::uint8_t* cells, int cursorColumn, int c
   if (open_) draw();
 }
 
+// The signals that end the program are not held off while the frame goes
+// out: a terminal that takes no output must not make the run unkillable.
 void TerminalConsole::draw() {
-  SignalBlock block;
-  serviceSignals();
+  {
+    SignalBlock block;
+    serviceSignals();
+  }
   if (cells_ == nullptr) return;
   std::string_view update = frame_->largeEnough()
                                 ? frame_->frame(cells_, cursorColumn_, cursorRow_, cursorShape_)
                                 : frame_->sizeNotice();
-  WriteAll(side.outputFd, update.data(), update.size());
-  saveRestoreSequence();
+  signals_.beginFrame(frame_->restoreSequenceMidFrame());
+  signals_.writeFrame(update);
+  signals_.endFrame(frame_->restoreSequence());
 }
 
 // Called with the signals blocked.
 void TerminalConsole::serviceSignals() {
-  if (side.resumed != 0) {
-    side.resumed = 0;
-    frame_->forgetTerminal();
-  }
-  if (side.resized != 0) {
-    side.resized = 0;
-    readTerminalSize();
-  }
+  if (signals_.takeResumed()) frame_->forgetTerminal();
+  if (signals_.takeResized()) readTerminalSize();
 }
 
 void TerminalConsole::readTerminalSize() {
@@ -172,7 +160,7 @@ void TerminalConsole::readTerminalSize() {
   int rows = kRows;
   DescribedSize(columns, rows);
   winsize size{};
-  if (ioctl(side.outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (ioctl(signals_.outputFd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns = size.ws_col;
     rows = size.ws_row;
   }
@@ -182,17 +170,17 @@ void TerminalConsole::readTerminalSize() {
 }
 
 // Called with the signals blocked: the handlers read the copy.
-void TerminalConsole::saveRestoreSequence() { SetRestoreSequence(frame_->restoreSequence()); }
+void TerminalConsole::saveRestoreSequence() { signals_.setRestoreSequence(frame_->restoreSequence()); }
 
 // While the terminal is too small for the forms no key is taken: what is
 // typed waits in the terminal's queue until the forms can be seen again.
 std::int16_t TerminalConsole::pollKey() {
   if (!open_) return 0;
-  if (side.resized != 0 || side.resumed != 0) draw();
+  if (signals_.resizedOrResumed()) draw();
   if (!frame_->largeEnough()) return 0;
   if (queueCount_ == 0) readKey(0);
-  if (queueCount_ == 0) return inputClosed_ ? key::kEscape : 0;
-  std::int16_t code = queue_[queueHead_];
+  if (queueCount_ == 0) return inputClosed_ ? key::kEscape : key::kNone;
+  const std::int16_t code = queue_[queueHead_];
   queueHead_ = (queueHead_ + 1) % kQueueSize;
   --queueCount_;
   return code;
@@ -201,20 +189,20 @@ std::int16_t TerminalConsole::pollKey() {
 void TerminalConsole::waitKey() {
   if (!open_) return;
   while (queueCount_ == 0 && !inputClosed_) {
-    if (side.resized != 0 || side.resumed != 0) draw();
+    if (signals_.resizedOrResumed()) draw();
     if (!frame_->largeEnough()) {
       awaitSignal();
       continue;
     }
-    readKey(decoder_.pending() ? escapeTimeLeftMs() : -1);
+    readKey(decoder_.waitLimitMs());
   }
 }
 
 bool TerminalConsole::escapeWaiting() {
   if (!open_) return false;
-  if (side.resized != 0 || side.resumed != 0) draw();
+  if (signals_.resizedOrResumed()) draw();
   if (!frame_->largeEnough()) return false;
-  while (!escapeQueued() && queueCount_ + 2 <= kQueueSize && !inputClosed_ && awaitInput(0)) {
+  while (!escapeQueued() && queueCount_ < kQueueSize && !inputClosed_ && awaitInput(0)) {
     readByte();
   }
   expireEscape();
@@ -230,8 +218,8 @@ bool TerminalConsole::escapeQueued() const {
 
 // Sleeps until a signal handler writes to the wake pipe (a resize, a resume).
 void TerminalConsole::awaitSignal() {
-  pollfd wake = {side.wakeRead, POLLIN, 0};
-  if (poll(&wake, 1, -1) > 0) DrainWakePipe();
+  pollfd wake = {signals_.wakeFd(), POLLIN, 0};
+  if (poll(&wake, 1, -1) > 0) signals_.drainWake();
 }
 
 // Reads the terminal one byte at a time until a key is complete, waiting at
@@ -251,20 +239,19 @@ void TerminalConsole::readKey(int timeoutMs) {
 // Waits at most timeoutMs for a byte from the terminal; false when none came
 // (or a signal cut the wait short, so the caller can act on it).
 bool TerminalConsole::awaitInput(int timeoutMs) {
-  if (side.heldCount > 0) return true;
-  pollfd fds[2] = {{side.inputFd, POLLIN, 0}, {side.wakeRead, POLLIN, 0}};
+  if (signals_.holdsKeys()) return true;
+  pollfd fds[2] = {{signals_.inputFd(), POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0) return false;
-  if ((fds[1].revents & POLLIN) != 0) DrainWakePipe();
+  if ((fds[1].revents & POLLIN) != 0) signals_.drainWake();
   return fds[0].revents != 0;
 }
 
 void TerminalConsole::readByte() {
   const int held = takeHeldByte();
   std::uint8_t byte = static_cast<std::uint8_t>(held);
-  const ssize_t count = held >= 0 ? 1 : read(side.inputFd, &byte, 1);
+  const ssize_t count = held >= 0 ? 1 : read(signals_.inputFd(), &byte, 1);
   if (count == 1) {
-    clock_gettime(CLOCK_MONOTONIC, &lastByte_);
-    queueKeys(decoder_.feed(byte));
+    queueKey(decoder_.feed(byte));
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;
   }
@@ -273,27 +260,20 @@ void TerminalConsole::readByte() {
 // A byte kept across a suspend, or -1; the signals are held off only when
 // there is one to take, not for every byte.
 int TerminalConsole::takeHeldByte() {
-  if (side.heldCount == 0) return -1;
+  if (!signals_.holdsKeys()) return -1;
   SignalBlock block;
-  return TakeHeldByte();
+  return signals_.takeHeldByte();
 }
 
 // A lone ESC whose delay ran out is the Esc key.
 void TerminalConsole::expireEscape() {
-  if (decoder_.pending() && escapeTimeLeftMs() == 0) queueKeys(decoder_.timeout());
+  queueKey(decoder_.expire());
 }
 
-int TerminalConsole::escapeTimeLeftMs() const {
-  long left = escDelayMs_ * 1000000L - NanosSince(lastByte_);
-  if (left <= 0) return 0;
-  return static_cast<int>((left + 999999) / 1000000);
-}
-
-void TerminalConsole::queueKeys(const DecodedKeys& keys) {
-  for (int i = 0; i < keys.count && queueCount_ < kQueueSize; ++i) {
-    queue_[(queueHead_ + queueCount_) % kQueueSize] = keys.codes[i];
-    ++queueCount_;
-  }
+void TerminalConsole::queueKey(std::int16_t code) {
+  if (code == key::kNone || queueCount_ == kQueueSize) return;
+  queue_[(queueHead_ + queueCount_) % kQueueSize] = code;
+  ++queueCount_;
 }
 
 }  // namespace con

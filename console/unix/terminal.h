@@ -11,6 +11,7 @@
 #include "console/backend.h"
 #include "console/unix/charset.h"
 #include "console/unix/frame.h"
+#include "console/unix/signals.h"
 #include "console/keydecoder.h"
 
 namespace con {
@@ -24,7 +25,9 @@ class TerminalConsole : public Backend {
   // over a remote link.
   static constexpr int kEscDelayMs = 300;
 
-  TerminalConsole();
+  // The console draws and reads through the terminal whose signal state is
+  // `signals`, which must outlive it.
+  explicit TerminalConsole(TerminalSignals& signals) : signals_(signals) {}
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -46,9 +49,11 @@ class TerminalConsole : public Backend {
 
  private:
   // Keys decoded but not yet taken. A key loop reads the terminal only
-  // while this is empty; a look for Esc reads ahead into it while room for
-  // two keys is left, as one byte completes at most two.
+  // while this is empty; a look for Esc reads ahead into it while there is
+  // room, one byte completing at most one key.
   static constexpr int kQueueSize = 32;
+
+  static std::int64_t MonotonicNanoseconds();
 
   // Brings what the terminal shows up to date with the last present().
   void draw();
@@ -62,21 +67,20 @@ class TerminalConsole : public Backend {
   void readByte();
   int takeHeldByte();
   void expireEscape();
-  int escapeTimeLeftMs() const;
-  void queueKeys(const DecodedKeys& keys);
+  // Puts a decoded key at the end of the queue; key::kNone is no key.
+  void queueKey(std::int16_t code);
   bool escapeQueued() const;
   void saveRestoreSequence();
 
+  TerminalSignals& signals_;
   bool open_ = false;
   TerminalCharset charset_;           // the locale's character set
-  int escDelayMs_ = kEscDelayMs;
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
-  KeyDecoder decoder_;
+  TimedKeyDecoder decoder_{MonotonicNanoseconds, kEscDelayMs};
   std::int16_t queue_[kQueueSize];    // a ring
   int queueHead_ = 0;
   int queueCount_ = 0;
-  timespec lastByte_{};               // when the terminal last sent a byte
   bool inputClosed_ = false;          // the terminal's input ended: every key is Esc
   const std::uint8_t* cells_ = nullptr;  // what present() was last given
   int cursorColumn_ = 1;

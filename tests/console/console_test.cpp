@@ -122,12 +122,12 @@ TEST_F(Console, OutputPastTheLastRowScrollsTheScreenUp) {
 }
 
 // The settings file's messages keep the colours of the cells they cover.
-TEST_F(Console, PrintfWritesAtTheCursorKeepingTheColours) {
+TEST_F(Console, PrintKeepingColoursWritesAtTheCursorKeepingTheColours) {
   con::gotoxy(1, 24);
   con::textbackground(4);
   con::clreol();
   con::normvideo();
-  EXPECT_EQ(con::printf("Can't open %s", "Pelvorn.CFG"), 22);
+  EXPECT_EQ(con::printKeepingColours("Can't open %s", "Pelvorn.CFG"), 22);
   EXPECT_EQ(rowText(0, 23, 22), "Can't open Pelvorn.CFG");
   EXPECT_EQ(MemoryConsole::colourAt(0, 23), 0x47);
   EXPECT_EQ(con::wherex(), 23);

@@ -26,11 +26,15 @@ class FakeTerminal {
   FakeTerminal(int columns, int rows, bool backColourErase = false)
       : columns_(columns), rows_(rows), backColourErase_(backColourErase), cells_(columns * rows) {}
 
+  static constexpr char kCancel = 0x18;  // CAN
+
   void run(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
       auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0x1B) {
         i = sequence(bytes, i);
+      } else if (byte == kCancel) {
+        ++i;  // cancels a sequence; nothing on its own
       } else if (byte == '\r') {
         column_ = 0;
         ++i;
@@ -43,8 +47,14 @@ class FakeTerminal {
         ++i;
       } else {
         std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-        put(std::string(bytes.substr(i, length)));
-        i += length;
+        // A character cut short by a control byte is dropped, as terminals do.
+        std::size_t whole = 1;
+        while (whole < length && i + whole < bytes.size() &&
+               (static_cast<unsigned char>(bytes[i + whole]) & 0xC0) == 0x80) {
+          ++whole;
+        }
+        if (whole == length) put(std::string(bytes.substr(i, length)));
+        i += whole;
       }
     }
   }
@@ -72,12 +82,16 @@ class FakeTerminal {
   }
 
   std::size_t sequence(std::string_view bytes, std::size_t start) {
+    if (start + 1 < bytes.size() && bytes[start + 1] == kCancel) return start + 2;
     if (start + 1 >= bytes.size() || bytes[start + 1] != '[') {
       faults.push_back("an ESC that does not start a CSI");
       return start + 1;
     }
     std::size_t end = start + 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
+      if (bytes[end] == kCancel) return end + 1;
+      ++end;
+    }
     if (end >= bytes.size()) {
       faults.push_back("an unfinished sequence");
       return end;
@@ -446,6 +460,41 @@ TEST_F(FrameTest, TheRestoreResetsColoursAndChangesNothingOfTheNextFrame) {
   EXPECT_LT(next, 30u) << "one cell and the cursor, not a screen";
   EXPECT_EQ(terminal.erases, 1);
   EXPECT_EQ(terminal.at(1, 0).glyph, "B");
+}
+
+// An ending signal may cut a frame's write short anywhere, even inside a
+// control sequence or a character; the restore for it still leaves the
+// terminal as the user had it, the cursor below all that frame shows, even
+// where the writer thought the cursor stood there already.
+TEST_F(FrameTest, TheRestoreForAFrameCutShortLeavesTheTerminalAsAnyRestore) {
+  set(0, 0, 'A', 0x4F);
+  set(79, 20, static_cast<std::uint8_t>(0xDB), 0x1E);
+  con::FrameWriter writer({16, true});
+  const std::string frame(writer.frame(cells, 1, 22, con::kSolidCursor));
+  const std::string restore(writer.restoreSequenceMidFrame());
+  EXPECT_EQ(writer.frame(cells, 1, 22, con::kSolidCursor), "") << "the writer's knowledge changed";
+  for (std::size_t cut = 0; cut <= frame.size(); ++cut) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(frame.size()));
+    FakeTerminal terminal(80, 25);
+    terminal.run(frame.substr(0, cut) + restore);
+    EXPECT_EQ(terminal.row(), 21);
+    EXPECT_EQ(terminal.column(), 0);
+    EXPECT_TRUE(terminal.cursorVisible);
+    EXPECT_NE(terminal.cursorStyle, 1) << "the frame's block cursor stays";
+    ASSERT_EQ(terminal.faults, std::vector<std::string>{}) << "a restore cut into a sequence";
+  }
+}
+
+// Building the restore sequences leaves the frame's bytes as they are: the
+// frame is written after the restore for it is kept.
+TEST_F(FrameTest, TheRestoreSequencesLeaveTheFrameBytesAlone) {
+  set(3, 3, 'Z', 0x1F);
+  con::FrameWriter writer({16, true});
+  const std::string_view frame = writer.frame(cells, 10, 10, con::kNormalCursor);
+  const std::string copy(frame);
+  writer.restoreSequenceMidFrame();
+  writer.restoreSequence();
+  EXPECT_EQ(frame, copy);
 }
 
 TEST_F(FrameTest, BeforeAnyFrameTheRestoreLeavesTheCursorAlone) {

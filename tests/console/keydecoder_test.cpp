@@ -13,8 +13,8 @@ using Codes = std::vector<std::int16_t>;
 // stayed silent for the Esc delay.
 Codes Decode(con::KeyDecoder& decoder, const std::string& bytes, bool thenSilence) {
   Codes codes;
-  auto take = [&codes](const con::DecodedKeys& keys) {
-    for (int i = 0; i < keys.count; ++i) codes.push_back(keys.codes[i]);
+  auto take = [&codes](std::int16_t key) {
+    if (key != con::key::kNone) codes.push_back(key);
   };
   for (char byte : bytes) take(decoder.feed(static_cast<std::uint8_t>(byte)));
   if (thenSilence) take(decoder.timeout());
@@ -206,6 +206,73 @@ TEST(KeyDecoder, Utf8CharactersOfCodePage437) {
       {"no UTF-8 lead byte", "\xffx", {'x'}},
       {"a character cut short", "\xc3x", {'x'}},
   });
+}
+
+// The Esc delay on a clock of the test's own: each byte comes at its time,
+// and where the delay runs out before the next byte the terminal's wait
+// ends there, as the terminal backend waits.
+std::int64_t testNow = 0;  // nanoseconds
+std::int64_t TestClock() { return testNow; }
+
+struct TimedByte {
+  std::int64_t atMicroseconds;
+  char byte;
+};
+
+struct DelayCase {
+  const char* name;
+  int delayMs;
+  std::vector<TimedByte> bytes;
+  Codes codes;
+};
+
+Codes DecodeInTime(const DelayCase& c) {
+  con::TimedKeyDecoder decoder(TestClock, c.delayMs);
+  Codes codes;
+  auto take = [&codes](std::int16_t key) {
+    if (key != con::key::kNone) codes.push_back(key);
+  };
+  testNow = 0;
+  for (const TimedByte& timed : c.bytes) {
+    testNow = timed.atMicroseconds * 1000;
+    take(decoder.expire());  // the wait ended at the delay, before this byte
+    take(decoder.feed(static_cast<std::uint8_t>(timed.byte)));
+  }
+  testNow += std::int64_t{c.delayMs} * 1000000;
+  take(decoder.expire());
+  return codes;
+}
+
+TEST(TimedKeyDecoder, ASequenceSplitWithinTheDelayIsItsKey) {
+  const DelayCase cases[] = {
+      {"Down, split 100 ms", 300, {{0, '\x1b'}, {100000, '['}, {100001, 'B'}}, {-80}},
+      {"Down, split just inside the delay", 300, {{0, '\x1b'}, {299999, '['}, {300000, 'B'}}, {-80}},
+      {"Down, split at the delay", 300, {{0, '\x1b'}, {300000, '['}, {300001, 'B'}}, {27, '[', 'B'}},
+      {"Up, split 600 ms", 300, {{0, '\x1b'}, {600000, '['}, {600001, 'A'}}, {27, '[', 'A'}},
+      {"Up, split 600 ms with 1500 ms", 1500, {{0, '\x1b'}, {600000, '['}, {600001, 'A'}}, {-72}},
+      {"the delay counts from the last byte", 300,
+       {{0, '\x1b'}, {250000, '['}, {500000, '1'}, {750000, '~'}}, {-71}},
+      {"a lone Esc once the delay ran out", 300, {{0, '\x1b'}}, {27}},
+      {"no delay at all", 0, {{0, '\x1b'}, {1, '['}, {2, 'B'}}, {27, '[', 'B'}},
+  };
+  for (const DelayCase& c : cases) EXPECT_EQ(DecodeInTime(c), c.codes) << c.name;
+}
+
+TEST(TimedKeyDecoder, TheWaitLastsWhatIsLeftOfTheDelayRoundedUp) {
+  con::TimedKeyDecoder decoder(TestClock, 300);
+  testNow = 5000000000;
+  EXPECT_EQ(decoder.waitLimitMs(), -1) << "nothing held back: no limit";
+  decoder.feed(0x1B);
+  EXPECT_EQ(decoder.waitLimitMs(), 300);
+  testNow += 100500000;
+  EXPECT_EQ(decoder.waitLimitMs(), 200);
+  EXPECT_EQ(decoder.expire(), con::key::kNone) << "the delay has not run out";
+  testNow += 199499999;
+  EXPECT_EQ(decoder.waitLimitMs(), 1);
+  testNow += 1;
+  EXPECT_EQ(decoder.waitLimitMs(), 0);
+  EXPECT_EQ(decoder.expire(), con::key::kEscape);
+  EXPECT_EQ(decoder.waitLimitMs(), -1);
 }
 
 }  // namespace

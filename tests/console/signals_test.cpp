@@ -103,14 +103,15 @@ Outcome RunOnPty(Ready ready, Act act) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     ready();
-    if (!con::PrepareSignals(pty.slave, pty.slave, user, raw)) _exit(kSurvived + 1);
+    con::TerminalSignals signals;
+    if (!signals.prepare(pty.slave, pty.slave, user, raw)) _exit(kSurvived + 1);
     {
       con::SignalBlock block;
-      con::SetRestoreSequence(kRestore);
-      con::StartSignals();
+      signals.setRestoreSequence(kRestore);
+      signals.start();
       tcsetattr(pty.slave, TCSANOW, &raw);
     }
-    act();
+    act(signals);
     _exit(kSurvived);
   }
   int status = 0;
@@ -158,7 +159,7 @@ TEST(Signals, EveryEndingSignalGivesTheTerminalBackAndExitsWith128PlusItsNumber)
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = RunOnPty(DefaultDispositions, [&c] { raise(c.signal); });
+    const Outcome outcome = RunOnPty(DefaultDispositions, [&c](con::TerminalSignals&) { raise(c.signal); });
     EXPECT_TRUE(outcome.exited && outcome.exitCode == 128 + c.signal) << Describe(outcome);
     EXPECT_EQ(outcome.written, kRestore);
     EXPECT_TRUE(outcome.userModes) << "the terminal's modes were not given back";
@@ -175,7 +176,7 @@ TEST(Signals, EveryFaultGivesTheTerminalBackAndEndsWithItsOwnAction) {
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = RunOnPty(DefaultDispositions, [&c] { raise(c.signal); });
+    const Outcome outcome = RunOnPty(DefaultDispositions, [&c](con::TerminalSignals&) { raise(c.signal); });
     EXPECT_TRUE(outcome.killed && outcome.signal == c.signal) << Describe(outcome);
     EXPECT_EQ(outcome.written, kRestore);
     EXPECT_TRUE(outcome.userModes) << "the terminal's modes were not given back";
@@ -186,7 +187,7 @@ void ExitWith77(int) { _exit(77); }
 
 TEST(Signals, AFaultHandlerFromBeforeOursRunsOnceTheTerminalIsBack) {
   const Outcome outcome = RunOnPty([] { SetDisposition(SIGSEGV, ExitWith77); },
-                                   [] { raise(SIGSEGV); });
+                                   [](con::TerminalSignals&) { raise(SIGSEGV); });
   EXPECT_TRUE(outcome.exited && outcome.exitCode == 77) << Describe(outcome);
   EXPECT_EQ(outcome.written, kRestore);
   EXPECT_TRUE(outcome.userModes);
@@ -198,7 +199,7 @@ TEST(Signals, ASignalIgnoredFromTheStartStaysIgnored) {
   for (int signal : {SIGHUP, SIGPIPE, SIGINT, SIGTSTP}) {
     SCOPED_TRACE(strsignal(signal));
     const Outcome outcome = RunOnPty([signal] { SetDisposition(signal, SIG_IGN); },
-                                     [signal] { raise(signal); });
+                                     [signal](con::TerminalSignals&) { raise(signal); });
     EXPECT_TRUE(outcome.exited && outcome.exitCode == kSurvived) << Describe(outcome);
     EXPECT_EQ(outcome.written, "");
     EXPECT_TRUE(outcome.rawModes);
@@ -216,11 +217,11 @@ bool HandlerIs(int signal, void (*handler)(int)) {
 // Closing gives the terminal back and puts back the old dispositions, but
 // not over a handler that the program installed after ours.
 TEST(Signals, StoppingPutsBackOnlyTheHandlersThatAreStillOurs) {
-  const Outcome outcome = RunOnPty(DefaultDispositions, [] {
+  const Outcome outcome = RunOnPty(DefaultDispositions, [](con::TerminalSignals& signals) {
     SetDisposition(SIGUSR1, Ignore);
     {
       con::SignalBlock block;
-      con::StopSignals();
+      signals.stop();
     }
     const bool kept = HandlerIs(SIGUSR1, Ignore);
     const bool putBack = HandlerIs(SIGTERM, SIG_DFL) && HandlerIs(SIGSEGV, SIG_DFL) &&

@@ -40,8 +40,8 @@ const char* const kTerminals[] = {
 std::vector<std::int16_t> Decode(const char* bytes) {
   con::KeyDecoder decoder;
   std::vector<std::int16_t> keys;
-  auto take = [&keys](const con::DecodedKeys& decoded) {
-    for (int i = 0; i < decoded.count; ++i) keys.push_back(decoded.codes[i]);
+  auto take = [&keys](std::int16_t key) {
+    if (key != con::key::kNone) keys.push_back(key);
   };
   for (const char* p = bytes; *p != '\0'; ++p) take(decoder.feed(static_cast<std::uint8_t>(*p)));
   take(decoder.timeout());

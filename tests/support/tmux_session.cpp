@@ -1,5 +1,8 @@
 #include "tests/support/tmux_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
@@ -7,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -89,6 +93,151 @@ std::string RunShell(const std::string& command, int* status) {
   return output;
 }
 
+std::string TmuxWord(const std::string& text) {
+  std::string word = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\' || c == '$') word += '\\';
+    word += c;
+  }
+  return word + "\"";
+}
+
+namespace {
+
+// The number of a %begin, %end or %error line ("%end TIME NUMBER FLAGS"),
+// when its flags say the command came from this client; -1 otherwise.
+long CommandNumber(const std::string& line, const char* mark) {
+  if (line.rfind(mark, 0) != 0) return -1;
+  long time = 0, number = -1;
+  int flags = 0;
+  if (std::sscanf(line.c_str() + std::strlen(mark), " %ld %ld %d", &time, &number, &flags) != 3) {
+    return -1;
+  }
+  return flags == 1 ? number : -1;
+}
+
+}  // namespace
+
+// Now and then the client takes no command at all, not even later ones (it
+// drops what comes on its input while it starts): then the first command
+// finds no answer, and a new client is started, given longer each time.
+bool ControlClient::start(const std::string& socket, const std::string& session) {
+  for (double patience = 0.5; patience <= kLimitSeconds; patience *= 2) {
+    if (launch(socket, session)) {
+      bool answered = false;
+      const std::string answer = runWithin("refresh-client -f no-output", patience, answered);
+      if (answered) return answer.empty();
+    }
+    stop();
+  }
+  return false;
+}
+
+// Starts the client and waits until it is attached: its own command's block
+// has ended.
+bool ControlClient::launch(const std::string& socket, const std::string& session) {
+  int input[2], output[2];
+  if (pipe2(input, O_CLOEXEC) != 0) return false;
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    close(input[0]);
+    close(input[1]);
+    return false;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    unsetenv("TMUX");
+    execlp("tmux", "tmux", "-u", "-L", socket.c_str(), "-f", "/dev/null", "-C", "attach-session",
+           "-t", session.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  to_ = input[1];
+  from_ = output[0];
+  if (pid_ < 0) return false;
+  for (std::string line; line.rfind("%end", 0) != 0;) {
+    if (!readLine(line, kLimitSeconds) || line.rfind("%error", 0) == 0) return false;
+  }
+  return true;
+}
+
+std::string ControlClient::run(const std::string& command) {
+  bool answered = false;
+  return runWithin(command, kLimitSeconds, answered);
+}
+
+// Pane output is not asked for, but notifications and the blocks of the
+// server's own commands come between the answers: the answer is the next
+// block of a command of ours.
+std::string ControlClient::runWithin(const std::string& command, double seconds, bool& answered) {
+  answered = false;
+  if (to_ < 0 || !send(command + "\n")) return "";
+  std::string text;
+  long number = -1;
+  for (std::string got; readLine(got, seconds);) {
+    if (number < 0) {
+      number = CommandNumber(got, "%begin");
+      continue;
+    }
+    if (CommandNumber(got, "%end") == number || CommandNumber(got, "%error") == number) {
+      answered = true;
+      return text;
+    }
+    text += got + "\n";
+  }
+  return text;
+}
+
+// A client that ended must not end the test with SIGPIPE: the signal is held
+// off for the write, and one it raised is taken away unseen.
+bool ControlClient::send(const std::string& line) {
+  sigset_t pipeSignal, before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  const bool sent = write(to_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  const timespec now = {0, 0};
+  while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return sent;
+}
+
+bool ControlClient::readLine(std::string& line, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const std::size_t end = pending_.find('\n');
+    if (end != std::string::npos) {
+      line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready = {from_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    char chunk[4096];
+    const ssize_t count = read(from_, chunk, sizeof chunk);
+    if (count <= 0) return false;
+    pending_.append(chunk, static_cast<std::size_t>(count));
+  }
+}
+
+void ControlClient::stop() {
+  if (to_ >= 0) close(to_);
+  if (from_ >= 0) close(from_);
+  to_ = from_ = -1;
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
+  pending_.clear();
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -97,6 +246,31 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 std::string FileText(const std::string& path) { return FileBytes(path).value_or(""); }
+
+namespace {
+
+// The time limit of the poll() the process sleeps in: its fourth field of
+// /proc/PID/syscall ("7 FDS COUNT TIMEOUT ..." on x86-64), empty when it
+// is not in poll().
+std::string PollTimeLimit(pid_t pid) {
+#if defined(SYS_poll)
+  std::istringstream fields(FileText("/proc/" + std::to_string(pid) + "/syscall"));
+  std::string number, fds, count, limit;
+  if (fields >> number >> fds >> count >> limit && number == std::to_string(SYS_poll)) return limit;
+#else
+  (void)pid;
+#endif
+  return "";
+}
+
+}  // namespace
+
+bool WaitsForInputWithoutLimit(pid_t pid) { return PollTimeLimit(pid) == "0xffffffff"; }
+
+bool WaitsForInputWithLimit(pid_t pid) {
+  const std::string limit = PollTimeLimit(pid);
+  return !limit.empty() && limit != "0xffffffff" && limit != "0x0";
+}
 
 std::string InstalledTerminalType() {
   for (const char* name : {"tmux-256color", "screen-256color"}) {
@@ -154,8 +328,9 @@ void TmuxTest::SetUp() {
   static int sessions = 0;
   socket_ = "vorlan-" + session_ + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   const std::string shell = "env TERM=" + terminalType + " PS1='$ ' ENV= sh";
-  tmux("new-session -d -x 80 -y 25 -s " + session_ + " " + Quote(shell) +
-       " \\; set-option -g status off");
+  RunShell(tmuxCommandLine() + "new-session -d -x 80 -y 25 -s " + session_ + " " + Quote(shell) +
+           " \\; set-option -g status off 2>&1");
+  ASSERT_TRUE(control_.start(socket_, session_)) << "no tmux client in control mode";
   ASSERT_TRUE(waitFor([](const std::vector<std::string>& rows) {
     return !rows.empty() && rows[0].rfind("$", 0) == 0;
   })) << "the shell did not start in tmux";
@@ -166,20 +341,23 @@ void TmuxTest::TearDown() {
   if (!socket_.empty()) {
     // The server leaves its socket behind when it is killed.
     const std::string socketPath = tmux("display-message -p '#{socket_path}'");
-    tmux("kill-server");
+    control_.stop();
+    RunShell(tmuxCommandLine() + "kill-server 2>&1");
     if (socketPath.rfind("/", 0) == 0) std::remove(socketPath.substr(0, socketPath.size() - 1).c_str());
   }
   if (!dir_.empty()) RunShell("rm -rf " + Quote(dir_));
 }
 
-std::string TmuxTest::tmux(const std::string& arguments) {
-  return RunShell("env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+std::string TmuxTest::tmuxCommandLine() const {
+  return "env -u TMUX tmux -u -L " + socket_ + " -f /dev/null ";
 }
+
+std::string TmuxTest::tmux(const std::string& arguments) { return control_.run(arguments); }
 
 void TmuxTest::sendKeys(const std::string& keys) { tmux("send-keys -t " + session_ + " " + keys); }
 
 void TmuxTest::sendText(const std::string& text) {
-  tmux("send-keys -t " + session_ + " -l " + Quote(text));
+  tmux("send-keys -t " + session_ + " -l " + TmuxWord(text));
 }
 
 void TmuxTest::sendBurst(const std::string& bytes) {
@@ -243,6 +421,10 @@ bool TmuxTest::waitUntilGone(pid_t pid) {
   return waitFor([&](const std::vector<std::string>&) { return kill(pid, 0) != 0; });
 }
 
+bool TmuxTest::waitUntilWaitingForInput(pid_t pid) {
+  return waitFor([&](const std::vector<std::string>&) { return WaitsForInputWithoutLimit(pid); });
+}
+
 bool TmuxTest::waitUntilStopped(pid_t pid) {
   const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
   return waitFor([&](const std::vector<std::string>&) {
@@ -256,7 +438,13 @@ void TmuxTest::expectEndedRestored(int exitCode, int* exitRow) {
   const std::string exitLine = "exit=" + std::to_string(exitCode);
   const int row = waitForLine(exitLine);
   if (exitRow != nullptr) *exitRow = row;
-  ASSERT_GE(row, 0) << "no \"" << exitLine << "\" on the screen; " << errors();
+  if (row < 0) {
+    std::string shown;
+    for (const std::string& line : lines()) shown += line + "\n";
+    ADD_FAILURE() << "no \"" << exitLine << "\" on the screen; " << errors() << "; the screen:\n"
+                  << shown;
+    return;
+  }
   ASSERT_TRUE(waitFor([&](const std::vector<std::string>&) { return !FileText(path("after")).empty(); }));
   EXPECT_EQ(FileText(path("after")), FileText(path("before"))) << "terminal modes not restored";
 }

@@ -5,7 +5,9 @@
 // calls exit(7) and 'S' raises SIGSEGV, all without closing the terminal
 // first.
 //
-//   terminal_probe [--pid-file PATH]
+//   terminal_probe [--pid-file PATH] [--key-file PATH]
+//
+// --key-file appends the code of each key read to the file, one a line.
 #include <unistd.h>
 
 #include <csignal>
@@ -103,16 +105,29 @@ void WritePidFile(const char* path) {
   std::fclose(file);
 }
 
+void AppendKey(const char* path, int code) {
+  if (path == nullptr) return;
+  std::FILE* file = std::fopen(path, "a");
+  if (file == nullptr) return;
+  std::fprintf(file, "%d\n", code);
+  std::fclose(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  con::TerminalConsole terminal;
+  con::TerminalSignals signals;
+  con::TerminalConsole terminal(signals);
   std::string error;
   if (!terminal.open(error)) {
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
     return 3;
   }
-  if (argc == 3 && std::strcmp(argv[1], "--pid-file") == 0) WritePidFile(argv[2]);
+  const char* keyFile = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--pid-file") == 0) WritePidFile(argv[i + 1]);
+    if (std::strcmp(argv[i], "--key-file") == 0) keyFile = argv[i + 1];
+  }
   con::installBackend(&terminal);
   PutText(0, 0, "Terminal probe: glyphs, colours, keys. q ends.", 0x0F);
   DrawGlyphs();
@@ -127,6 +142,7 @@ int main(int argc, char** argv) {
     if (code == 'A') std::abort();
     if (code == 'E') std::exit(7);
     if (code == 'S') std::raise(SIGSEGV);
+    AppendKey(keyFile, code);
     history += std::to_string(code) + " ";
     if (history.size() > 70) history.erase(0, history.find(' ', history.size() - 70) + 1);
     ShowKey(count, std::to_string(code), history);
