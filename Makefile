@@ -11,7 +11,9 @@ CMAKE_FLAGS ?=
 
 # The check steps: each names the groups of setup/packages.txt that its
 # command needs. `make test` also sets up the second DOS emulator, whose
-# script installs it where the tests find it.
+# script installs it where the tests find it; where it cannot (no registry
+# within reach), its one line says why and the DOSBox-X tests are skipped,
+# each with that reason, while every other test runs.
 NEEDS := setup/needs.sh
 EMULATOR_SETUP ?= tests/dos/dosbox-x/install.sh
 .PHONY: setup-run setup-dos setup-test setup-dos-package setup-deb setup-fuzz setup-bench
@@ -21,7 +23,7 @@ setup-dos:
 	@$(NEEDS) run dos
 setup-test:
 	@$(NEEDS) run dos test dospkg deb
-	@if [ -x $(EMULATOR_SETUP) ]; then $(EMULATOR_SETUP); elif [ -f $(EMULATOR_SETUP) ]; then sh $(EMULATOR_SETUP); fi
+	@if [ -f $(EMULATOR_SETUP) ]; then sh $(EMULATOR_SETUP) || echo "setup: the DOSBox-X tests will be skipped"; fi
 setup-dos-package:
 	@$(NEEDS) run dos dospkg
 setup-deb:

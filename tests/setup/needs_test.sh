@@ -45,6 +45,7 @@ STANDIN
 cat >"$scratch/emulator" <<STANDIN
 #!/bin/sh
 echo emulator >>"$log"
+[ -z "\$EMULATOR_FAILS" ] || { echo "dosbox-x: npm could not install emulators" >&2; exit 1; }
 STANDIN
 chmod +x "$tools"/dpkg-query "$tools"/apt-get "$tools"/sudo "$tools"/id "$scratch/emulator"
 
@@ -82,6 +83,18 @@ printf '%s\n' "$cases" | while IFS='|' read -r name target uid sudo missing prov
     echo x >>"$scratch/failed"
   fi
 done
+
+# An emulator that cannot be installed (no registry within reach) stops
+# nothing: its line and the skip are said, and the check step succeeds.
+rm -f "$log"
+output=$(cd "$source" && PATH=$tools FAKE_UID=1000 MISSING= PROVIDED= HELD= EMULATOR_FAILS=1 \
+         make --no-print-directory -s setup-test EMULATOR_SETUP="$scratch/emulator" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || ! printf '%s\n' "$output" | grep -q "the DOSBox-X tests will be skipped"; then
+  echo "FAIL emulator not installed: exit $status"
+  echo "$output" | sed 's/^/     | /'
+  echo x >>"$scratch/failed"
+fi
 
 # Without Debian's package tools: one line naming what is missing, and no
 # install. The tools' folder has no cmake and no g++.
