@@ -39,6 +39,7 @@ struct Flow {
   const char* batch;  // the line both must write; null: no LoadWad.bat
   const char* shown;  // a text both must leave on the screen
   const char* absent = nullptr;  // a text neither may leave there
+  const char* alsoShown = nullptr;  // a second text both must leave
 };
 
 FlowFolder WithSample(FlowFolder folder = {}) {
@@ -78,6 +79,10 @@ const Flow kFlows[] = {
      "{ENTER}{TAB}{TAB}{END}{BS}5{ENTER}",
      WithSample(FlowFolder{{{"Pelvorn.CFG", kSavedSettings}}, {}, {"Pelvorn.CFG"}}),
      0, "IPXsetup -NODES 3 -SKILL 5 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ", "Couldn't Save Config File !"},
+    // The whole drive is read-only: neither file can be made. (Only
+    // DOSBox-X runs this: DOSBox 0.74 ignores a read-only mount.)
+    {"ReadOnlyDrive", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {}, {}, true}),
+     2, nullptr, "Couldn't Write LoadWad.bat File!", nullptr, "Couldn't Save Config File !"},
     {"LoadWadBatIsAFolder", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {"LoadWad.bat"}, {}}),
      2, nullptr, "Couldn't Write LoadWad.bat File!"},
     // A wildcard name is refused before anything opens it; Esc there
@@ -167,16 +172,21 @@ std::string Cell(const std::string& page, std::size_t at) {
 enum class KeysBy : std::uint8_t { kRedirectedInput, kKeyEvents };
 
 // Puts the flow's folder, PROGRAM and its keys into the box; the command
-// line that runs the flow there.
+// line that runs the flow there. A read-only folder becomes the box's
+// read-only medium, drive E:, which the flow runs on; the program, its keys
+// and what the batch writes stay on C:.
 std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_t>& keys,
                     const std::string& program, KeysBy keysBy) {
-  for (const auto& [name, bytes] : flow.folder.files) box.putFile(name, bytes);
-  for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(name));
+  const bool onMedium = flow.folder.readOnlyFolder;
+  if (onMedium) box.mountMedium();
+  const std::string where = onMedium ? std::string(DosBox::kMedium) + "/" : "";
+  for (const auto& [name, bytes] : flow.folder.files) box.putFile(where + name, bytes);
+  for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(where + name));
   for (const std::string& name : flow.folder.readOnly) EXPECT_TRUE(box.makeReadOnly(name)) << name;
   box.putProgram(program);
   box.putFile("KEYS.IN", KeyBytes(keys));
   if (keysBy == KeysBy::kKeyEvents) box.typeKeys(keys);
-  std::string command = program;
+  std::string command = (onMedium ? "C:\\" : "") + program;
   for (std::string argument : flow.arguments) {
     // A batch line hands "%%" over as one '%'.
     for (std::size_t at = argument.find('%'); at != std::string::npos; at = argument.find('%', at + 2)) {
@@ -184,7 +194,7 @@ std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_
     }
     command += " " + argument;
   }
-  return keysBy == KeysBy::kKeyEvents ? command : command + " < KEYS.IN";
+  return keysBy == KeysBy::kKeyEvents ? command : command + (onMedium ? " < C:\\KEYS.IN" : " < KEYS.IN");
 }
 
 // Runs the flow on the host and in the emulator, and compares what both
@@ -194,13 +204,20 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
     GTEST_SKIP() << "DOSBox-X's FAT drive lets a program open a read-only file for writing "
                     "(DOS refuses it: access denied)";
   }
+  const bool onMedium = flow.folder.readOnlyFolder;
+  if (kEmulator == Emulator::kDosBox && onMedium) {
+    GTEST_SKIP() << "DOSBox 0.74 ignores a read-only mount (mount -ro): DOS writes on such a drive";
+  }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
 
   DosBox box(kEmulator, machine);
   box.putProgram("SCRDUMP");
-  std::vector<std::string> lines = {PutFlow(box, flow, keys, "VORLAN", keysBy)};
-  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  std::vector<std::string> lines;
+  if (onMedium) lines.push_back("E:");
+  lines.push_back(PutFlow(box, flow, keys, "VORLAN", keysBy));
+  for (const std::string& line : box.saveErrorlevel(onMedium ? "C:\\RC.TXT" : "RC.TXT")) lines.push_back(line);
+  if (onMedium) lines.push_back("C:");
   lines.push_back("SCRDUMP SCREEN.BIN");
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
 
@@ -214,12 +231,19 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   if (flow.absent != nullptr) {
     EXPECT_EQ(PageText(host.page).find(flow.absent), std::string::npos) << flow.absent;
   }
+  if (flow.alsoShown != nullptr) {
+    EXPECT_NE(PageText(host.page).find(flow.alsoShown), std::string::npos) << flow.alsoShown;
+  }
+  if (onMedium) {
+    EXPECT_FALSE(host.settings) << "host build: Pelvorn.CFG on a read-only folder";
+  }
 
   const std::optional<ScreenDump> dos = box.screen("SCREEN.BIN");
   ASSERT_TRUE(dos) << box.log();
   EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), host.exitCode) << "exit code";
-  EXPECT_EQ(box.file("LOADWAD.BAT"), host.batch) << "LoadWad.bat";
-  EXPECT_EQ(box.file("PELVORN.CFG"), host.settings) << "Pelvorn.CFG";
+  const auto left = [&](const char* name) { return onMedium ? box.mediumFile(name) : box.file(name); };
+  EXPECT_EQ(left("LOADWAD.BAT"), host.batch) << "LoadWad.bat";
+  EXPECT_EQ(left("PELVORN.CFG"), host.settings) << "Pelvorn.CFG";
   EXPECT_EQ(dos->row, host.row) << "cursor row";
   EXPECT_EQ(dos->column, host.column) << "cursor column";
   EXPECT_EQ(dos->firstLine, host.firstLine) << "cursor shape";
@@ -274,6 +298,9 @@ class DosMemory : public DosFlow {};
 // LoadWad.bat show that it took the flow's path.
 TEST_P(DosMemory, UsesTheHeapAndTheStackWithinTheirMargins) {
   const Flow& flow = GetParam();
+  if (flow.folder.readOnlyFolder) {
+    GTEST_SKIP() << "MEMUSE writes MEMORY.TXT in the current folder, which is the read-only drive";
+  }
   DosBox box(kEmulator, Machine{});
   std::vector<std::string> lines = {PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput)};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);

@@ -116,6 +116,40 @@ bool RunTool(const std::vector<std::string>& arguments, const std::string& log) 
   return Spawn(arguments, log, kToolSeconds).endedByItself();
 }
 
+// A FAT floppy of the folder's files and sub-folders, but for the one named
+// `leftOut`.
+bool MakeFatImage(const std::string& image, const std::string& folder, const std::string& leftOut,
+                  const std::string& log) {
+  std::error_code error;
+  fs::remove(image, error);
+  if (!RunTool({"mkfs.fat", "-C", image, std::to_string(kImageKiB)}, log)) return false;
+  std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename() != leftOut) copy.push_back(entry.path().string());
+  }
+  copy.push_back("::/");
+  return copy.size() == 5 || RunTool(copy, log);
+}
+
+// The folder becomes what DOS left on the image (which holds a file at
+// least).
+bool TakeFatImageBack(const std::string& image, const std::string& folder, const std::string& log) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path(), error);
+  return RunTool({"mcopy", "-s", "-n", "-i", image, "::/*", folder + "/"}, log);
+}
+
+// The file of the folder, found whatever its case.
+std::optional<std::string> FileIn(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (Lower(entry.path().filename().string()) == Lower(name) && entry.is_regular_file()) {
+      return ReadAll(entry.path());
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string RunEnd::text() const {
@@ -195,7 +229,7 @@ DosBox::~DosBox() {
   }
   std::error_code error;
   fs::remove_all(folder_, error);
-  for (const char* suffix : {".log", ".conf", ".img", ".keys"}) fs::remove(folder_ + suffix, error);
+  for (const char* suffix : {".log", ".conf", ".img", ".keys", ".medium.img"}) fs::remove(folder_ + suffix, error);
 }
 
 std::string DosBox::path(const std::string& name) const { return folder_ + "/" + name; }
@@ -213,6 +247,12 @@ bool DosBox::makeReadOnly(const std::string& name) {
   if (emulator_ == Emulator::kDosBox && !SetImmutable(path(name), true)) return false;
   readOnly_.push_back(name);
   return true;
+}
+
+void DosBox::mountMedium() {
+  std::error_code error;
+  fs::create_directory(path(kMedium), error);
+  medium_ = true;
 }
 
 void DosBox::typeKeys(const std::vector<std::int16_t>& keys) { keys_ = keys; }
@@ -235,38 +275,46 @@ RunEnd DosBox::runDosBox(int seconds) {
            "[dosbox]\nmachine=" + machine_.machine + "\n"
            "[cpu]\ncore=auto\ncputype=" + machine_.cpuType + "\ncycles=max\n"
            "[mixer]\nnosound=true\n"
-           "[autoexec]\nmount c \"" + folder_ + "\"\nc:\nCALL RUN.BAT\nexit\n");
+           "[autoexec]\nmount c \"" + folder_ + "\"\n" +
+               (medium_ ? "mount e \"" + path(kMedium) + "\"\n" : "") + "c:\nCALL RUN.BAT\nexit\n");
   RunEnd end = Spawn({"dosbox", "-conf", config, "-noconsole"}, folder_ + ".log", seconds);
   end.attempts = 1;
   return end;
 }
 
-// The folder as a FAT floppy: its files and sub-folders, with the
-// read-only attribute where DOS may not write.
+// The folder as a FAT floppy: its files and sub-folders (the medium
+// apart), with the read-only attribute where DOS may not write.
 bool DosBox::makeImage(const std::string& image) const {
   const std::string log = folder_ + ".log";
-  std::error_code error;
-  fs::remove(image, error);
-  if (!RunTool({"mkfs.fat", "-C", image, std::to_string(kImageKiB)}, log)) return false;
-  std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) copy.push_back(entry.path().string());
-  copy.push_back("::/");
-  if (!RunTool(copy, log)) return false;
+  if (!MakeFatImage(image, folder_, medium_ ? kMedium : "", log)) return false;
   for (const std::string& name : readOnly_) {
     if (!RunTool({"mattrib", "-i", image, "+r", "::/" + name}, log)) return false;
   }
   return true;
 }
 
-// The folder becomes what DOS left on the image.
+bool DosBox::makeMediumImage(const std::string& image) const {
+  return MakeFatImage(image, path(kMedium), "", folder_ + ".log");
+}
+
+// The folder becomes what DOS left on the image; the medium stays for
+// its own image.
 bool DosBox::takeImageBack(const std::string& image) {
+  const fs::path kept = folder_ + ".medium";
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path(), error);
-  return RunTool({"mcopy", "-s", "-n", "-i", image, "::/*", folder_ + "/"}, folder_ + ".log");
+  if (medium_) fs::rename(path(kMedium), kept, error);
+  const bool taken = TakeFatImageBack(image, folder_, folder_ + ".log");
+  if (medium_) fs::rename(kept, path(kMedium), error);
+  return taken && !error;
+}
+
+bool DosBox::takeMediumImageBack(const std::string& image) {
+  return TakeFatImageBack(image, path(kMedium), folder_ + ".log");
 }
 
 RunEnd DosBox::runDosBoxX(int seconds) {
   const std::string image = folder_ + ".img";
+  const std::string mediumImage = folder_ + ".medium.img";
   const std::string keys = folder_ + ".keys";
   std::string codes;
   for (const std::int16_t key : keys_) codes += std::to_string(key) + "\n";
@@ -278,34 +326,31 @@ RunEnd DosBox::runDosBoxX(int seconds) {
   // is made before the emulator is blamed for the test's failure.
   constexpr int kMostAttempts = 3;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-    if (!makeImage(image)) {
+    if (!makeImage(image) || (medium_ && !makeMediumImage(mediumImage))) {
       end.kind = RunEnd::Kind::kCouldNotStart;
       end.code = 0;
       AppendLine(folder_ + ".log", "the FAT image could not be made");
       return end;
     }
     AppendLine(folder_ + ".log", "== DOSBox-X, attempt " + std::to_string(attempt));
-    end = Spawn({"node", DosBoxXFolder() + "/run.js", image, machine_.machine, machine_.cpuType, keys},
-                folder_ + ".log", seconds);
+    std::vector<std::string> command = {"node", DosBoxXFolder() + "/run.js", image, machine_.machine,
+                                        machine_.cpuType, keys};
+    if (medium_) command.push_back(mediumImage);
+    end = Spawn(command, folder_ + ".log", seconds);
     end.attempts = attempt;
     if (end.kind != RunEnd::Kind::kExited || end.code != kEmulatorTrapStatus) break;
     if (attempt == kMostAttempts) end.kind = RunEnd::Kind::kTrappedEveryTime;
   }
-  if (end.endedByItself() && !takeImageBack(image)) {
+  if (end.endedByItself() && (!takeImageBack(image) || (medium_ && !takeMediumImageBack(mediumImage)))) {
     end.kind = RunEnd::Kind::kCouldNotStart;
     AppendLine(folder_ + ".log", "the FAT image could not be read back");
   }
   return end;
 }
 
-std::optional<std::string> DosBox::file(const std::string& name) const {
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-    if (Lower(entry.path().filename().string()) == Lower(name) && entry.is_regular_file()) {
-      return ReadAll(entry.path());
-    }
-  }
-  return std::nullopt;
-}
+std::optional<std::string> DosBox::file(const std::string& name) const { return FileIn(folder_, name); }
+
+std::optional<std::string> DosBox::mediumFile(const std::string& name) const { return FileIn(path(kMedium), name); }
 
 std::optional<ScreenDump> DosBox::screen(const std::string& name) const {
   const std::optional<std::string> bytes = file(name);

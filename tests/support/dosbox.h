@@ -79,6 +79,13 @@ class DosBox {
   // DOSBox (even root cannot write it; undone when the folder goes), the
   // read-only attribute in the FAT image for DOSBox-X.
   bool makeReadOnly(const std::string& name);
+  // The folder's sub-folder kMedium (made here) becomes drive E:, a medium
+  // DOS may not write at all: DOSBox-X mounts it as a FAT image of its own,
+  // read-only, and gives the image back as C:'s, so that whatever DOS
+  // still managed to write on it shows. DOSBox 0.74 takes the folder as a
+  // plain drive: it ignores a read-only mount.
+  static constexpr const char* kMedium = "MEDIUM";
+  void mountMedium();
   // DOSBox-X: the keys (codes as the console gives them) are typed as key
   // events, pressed and released, once the next run's batch starts.
   void typeKeys(const std::vector<std::int16_t>& keys);
@@ -91,6 +98,8 @@ class DosBox {
   // The file a run left, found whatever its case (DOS upper-cases the
   // names it creates); none when there is no such file.
   std::optional<std::string> file(const std::string& name) const;
+  // The same on the medium of mountMedium().
+  std::optional<std::string> mediumFile(const std::string& name) const;
   std::optional<ScreenDump> screen(const std::string& name) const;
   // How the last run ended, then what the emulator printed, for failure
   // messages.
@@ -105,12 +114,15 @@ class DosBox {
   RunEnd runDosBox(int seconds);
   RunEnd runDosBoxX(int seconds);
   bool makeImage(const std::string& image) const;
+  bool makeMediumImage(const std::string& image) const;
   bool takeImageBack(const std::string& image);
+  bool takeMediumImageBack(const std::string& image);
 
   Emulator emulator_;
   Machine machine_;
   std::string folder_;
   std::vector<std::string> readOnly_;  // files DOS may not write
+  bool medium_ = false;                // kMedium is drive E:
   std::vector<std::int16_t> keys_;     // to type during the next run
   RunEnd ended_;
   char ladder_ = 'A';  // the first letter of the next errorlevel ladder's labels

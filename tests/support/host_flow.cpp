@@ -32,6 +32,9 @@ void PrepareFolder(const FlowFolder& folder) {
   for (const std::string& name : folder.readOnly) {
     EXPECT_TRUE(SetImmutable(name, true)) << "cannot make " << name << " read-only";
   }
+  if (folder.readOnlyFolder) {
+    EXPECT_TRUE(SetImmutable(".", true)) << "cannot make the folder read-only";
+  }
 }
 
 }  // namespace
@@ -60,6 +63,7 @@ FlowOutcome RunFlowOnHost(const FlowFolder& folder, const std::vector<std::strin
 
   outcome.batch = RegularFileBytes("LoadWad.bat");
   outcome.settings = RegularFileBytes("Pelvorn.CFG");
+  if (folder.readOnlyFolder) SetImmutable(".", false);
   for (const std::string& name : folder.readOnly) SetImmutable(name, false);
   return outcome;
 }

@@ -13,6 +13,7 @@ struct FlowFolder {
   std::map<std::string, std::string> files;  // name -> bytes
   std::vector<std::string> folders;          // sub-folders to make
   std::vector<std::string> readOnly;         // files no one may write
+  bool readOnlyFolder = false;               // nothing may be made or written in it
 };
 
 // What a run leaves: the screen as the program leaves it, its exit code

@@ -24,9 +24,12 @@ bool SetFlag(const std::string& path, bool immutable) {
 }  // namespace
 
 // Only root may set the flag, and only root writes past a file's mode: for
-// anyone else the mode does the same.
+// anyone else the mode does the same (a folder stays searchable).
 bool SetImmutable(const std::string& path, bool immutable) {
   if (SetFlag(path, immutable)) return true;
   if (geteuid() == 0) return false;
-  return chmod(path.c_str(), immutable ? 0444 : 0644) == 0;
+  struct stat status {};
+  const bool folder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  const mode_t mode = folder ? (immutable ? 0555 : 0755) : (immutable ? 0444 : 0644);
+  return chmod(path.c_str(), mode) == 0;
 }

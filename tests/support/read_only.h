@@ -1,6 +1,6 @@
-// A file that no one may write, root included: the immutable flag of
-// Linux file systems (chmod does not stop root); for any other user the
-// file's mode.
+// A file that no one may write, or a folder in which no one may make,
+// remove or rename a file, root included: the immutable flag of Linux file
+// systems (chmod does not stop root); for any other user the mode.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Runs a batch file in DOSBox-X, the WebAssembly build that the npm package
 // `emulators` ships, headless under Node, for the DOS tests:
 //
-//   node run.js IMAGE MACHINE CPUTYPE [KEYS]
+//   node run.js IMAGE MACHINE CPUTYPE [KEYS [MEDIUM]]
 //
 // IMAGE is a FAT floppy image that becomes drive C:; RUN.BAT on it is run
 // with CALL, and once it has ended the image, as DOS left it, is written
@@ -9,7 +9,9 @@
 // machine= and [cpu] cputype=. KEYS, if given, is a file of key codes, one a
 // line, as the console reads them (a character's code, or 0 minus the scan
 // code of an extended key): each is typed as real key events, pressed and
-// released, while the batch runs.
+// released, while the batch runs. MEDIUM, if given, is a second FAT floppy
+// image mounted read-only as drive E:, and written back as C: is, so that
+// what DOS managed to write on it shows.
 //
 // Exit status: 0 the batch ended and the image was written back; 2 the
 // arguments or a key could not be used; 3 the emulator trapped (a
@@ -46,7 +48,7 @@ function loadEmulators() {
   return emulators;
 }
 
-function configuration(machine, cpuType) {
+function configuration(machine, cpuType, medium) {
   return [
     "[sdl]", "output=surface",
     "[dosbox]", "machine=" + machine,
@@ -55,6 +57,7 @@ function configuration(machine, cpuType) {
     "[autoexec]",
     "mount d .",
     "imgmount c D:\\C.IMG -t floppy",
+    ...(medium ? ["imgmount e D:\\E.IMG -t floppy -ro"] : []),
     "c:",
     "CALL RUN.BAT",
     "echo " + kEndMark,
@@ -133,15 +136,17 @@ class Typist {
 }
 
 async function main() {
-  const [image, machine, cpuType, keysFile] = process.argv.slice(2);
-  if (!image || !machine || !cpuType) fail(2, "usage: node run.js IMAGE MACHINE CPUTYPE [KEYS]");
+  const [image, machine, cpuType, keysFile, medium] = process.argv.slice(2);
+  if (!image || !machine || !cpuType) fail(2, "usage: node run.js IMAGE MACHINE CPUTYPE [KEYS [MEDIUM]]");
   const codes = keysFile ? fs.readFileSync(keysFile, "utf8").split("\n").filter((line) => line.trim() !== "")
     .map(Number) : [];
   const emulators = loadEmulators();
-  const ci = await emulators.dosboxXNode([
-    configuration(machine, cpuType),
+  const files = [
+    configuration(machine, cpuType, medium),
     { path: "C.IMG", contents: new Uint8Array(fs.readFileSync(image)) },
-  ]);
+  ];
+  if (medium) files.push({ path: "E.IMG", contents: new Uint8Array(fs.readFileSync(medium)) });
+  const ci = await emulators.dosboxXNode(files);
   const typist = new Typist(ci, codes);
   ci.events().onSoundPush((samples) => typist.onSamples(samples.length));
   ci.events().onExit(() => fail(kStoppedStatus, "the emulator stopped before the batch ended"));
@@ -155,6 +160,7 @@ async function main() {
     if (ending || !shown.split(/\r?\n/).includes(kEndMark)) return;
     ending = true;
     fs.writeFileSync(image, await ci.fsReadFile("C.IMG"));
+    if (medium) fs.writeFileSync(medium, await ci.fsReadFile("E.IMG"));
     process.exit(0);
   });
 }
