@@ -47,6 +47,7 @@ const char* ScanPathName(ScanPath path);
 std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level,
                            ReadWatch* watch = nullptr);
 // The same on a path of the caller's choice; a path that does not run here
-// is taken as the portable one.
+// is taken as the portable one, or in a build with the sampled path alone
+// (DOS's), as that one.
 std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, char& level,
                              ReadWatch* watch = nullptr);

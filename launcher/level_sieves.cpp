@@ -1,34 +1,13 @@
-// The sieves of the level scan. Every path tests a window of places at
-// once. It sifts first, on two of a code's four tests: an 'E' with an 'M'
-// two bytes on, which random bytes and long runs of one byte seldom hold;
-// and only where a place of the window passes, on the other two. Where the
-// sieve passes often, its branch goes either way at random and costs more
-// than it saves: then the next blocks are sifted on the other pair of
-// tests, an 'M' with a digit after it, which contents full of "E<digit>M"
-// never hold; and where that passes often too, a few blocks are tested for
-// whole codes at once before the first sieve is tried again. Each test is
-// exact, so no content makes a path give another result than the bytes do;
-// content only changes the time.
-//
-// The vector paths need SSE2 (AVX2 is chosen at run time); a processor
-// without it, such as a real-mode build, gets the portable path alone.
+// What every build's level scan shares: the byte-by-byte test, the
+// sampled path (one byte in four) and the choice of the next block's sieve.
+// Which other paths a build has, and which it takes, is its path table's
+// (level_sieves_all.cpp with every path, or level_sieves_sampled.cpp with
+// the sampled path alone), chosen by the build (launcher/CMakeLists.txt).
 #include "launcher/level_sieves.h"
 
 #include <cstdint>
 
 #include "launcher/sample_sieve.h"
-
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
-// The loops over the few vectors or words of a window are unrolled, so that
-// their tests stay in registers; not where the build asks for small code.
-#if defined(__OPTIMIZE_SIZE__)
-#define VORLAN_UNROLL
-#else
-#define VORLAN_UNROLL _Pragma("GCC unroll 8")
-#endif
 
 namespace {
 
@@ -44,123 +23,6 @@ std::size_t findInBytes(const std::uint8_t* bytes, std::size_t at, std::size_t e
   }
   return end;
 }
-
-// ---- The portable path: whole machine words ------------------------------
-//
-// A word holds one place in each of its bytes; a test marks the high bit of
-// each byte whose place passes. 64-bit words on 64-bit processors, 32-bit
-// words on 32-bit ones and in the real-mode build.
-
-using Word = std::uintptr_t;
-constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-constexpr Word kHigh = kOnes * 0x80;
-constexpr Word kLow7 = kOnes * 0x7F;
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-constexpr std::size_t kWordsPerWindow = 8;
-
-// The builtin stays one load where a freestanding build calls no builtins.
-Word loadWord(const std::uint8_t* at) {
-  Word word;
-  __builtin_memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Marks the bytes that are zero. Exact: no carry crosses into another byte.
-Word zeroBytes(Word word) { return ~(((word & kLow7) + kLow7) | word) & kHigh; }
-
-// Marks the bytes '0' to '9': below 0x80, at least '0' and not above '9'.
-Word digitBytes(Word word) {
-  const Word low = word & kLow7;
-  const Word atLeastZero = low + kOnes * (0x80 - '0');
-  const Word aboveNine = low + kOnes * (0x80 - '9' - 1);
-  return atLeastZero & ~aboveNine & ~word & kHigh;
-}
-
-// Marks each place of the word at `at` where a code starts.
-Word codeStartsInWord(const std::uint8_t* at) {
-  return zeroBytes(loadWord(at) ^ kOnes * 'E') & digitBytes(loadWord(at + 1)) &
-         zeroBytes(loadWord(at + 2) ^ kOnes * 'M') & digitBytes(loadWord(at + 3));
-}
-
-// Each test of a place in the word at `at` gives "misses": zero in each
-// byte whose place passes. The digits' test also passes the six bytes after
-// '9' (to '?'), for a test cheaper than the digits' own; the whole codes
-// are tested exactly at the end.
-Word eMisses(const std::uint8_t* at) { return loadWord(at) ^ kOnes * 'E'; }
-Word mMisses(const std::uint8_t* at) { return loadWord(at + 2) ^ kOnes * 'M'; }
-Word digitishMisses(const std::uint8_t* at) { return (loadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
-
-// The misses of the sieve's two tests, and of the other two.
-template <Sieve kSieve>
-Word sieveMisses(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return mMisses(at) | digitishMisses(at + 3);
-  return eMisses(at) | mMisses(at);
-}
-
-template <Sieve kSieve>
-Word otherMisses(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return eMisses(at) | digitishMisses(at + 1);
-  return digitishMisses(at + 1) | digitishMisses(at + 3);
-}
-
-// High bits set (among others) exactly when some byte of the word is zero:
-// the subtraction's borrow may also mark bytes above a zero one.
-Word zeroSign(Word word) { return (word - kOnes) & ~word; }
-
-// The high bit of each byte whose low seven bits are not all clear: clear
-// for each zero byte, and for the few that are 0x80. Cheaper than the exact
-// test, it is what the sieve ANDs over a window.
-Word lowBitsSet(Word word) { return (word & kLow7) + kLow7; }
-
-// The place of the first marked byte, in memory order.
-std::size_t firstMarkedByte(Word marks) {
-  if constexpr (sizeof(Word) == sizeof(unsigned long long)) {
-    const unsigned long long wide = marks;
-    return static_cast<std::size_t>(kLittleEndian ? __builtin_ctzll(wide) : __builtin_clzll(wide)) / 8;
-  } else {
-    const unsigned narrow = static_cast<unsigned>(marks);
-    return static_cast<std::size_t>(kLittleEndian ? __builtin_ctz(narrow) : __builtin_clz(narrow)) / 8;
-  }
-}
-
-// A window of eight words: the sieve first (unless there is none); where
-// some place passes it, the other two tests (digits taken as '0' to '?');
-// and only then the whole codes.
-template <Sieve kSieve>
-std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t end,
-                        std::size_t& sifted) {
-  constexpr bool kSift = kSieve != Sieve::kNone;
-  constexpr std::size_t kWindow = kWordsPerWindow * sizeof(Word);
-  for (; at + kWindow <= end; at += kWindow) {
-    const std::uint8_t* q = bytes + at;
-    if constexpr (kSift) {
-      Word set = kHigh;
-      VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-        set &= lowBitsSet(sieveMisses<kSieve>(q + k * sizeof(Word)));
-      }
-      if ((set & kHigh) == kHigh) continue;
-      ++sifted;
-    }
-    Word sign = 0;
-    VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-      const std::uint8_t* word = q + k * sizeof(Word);
-      sign |= zeroSign(sieveMisses<kSieve>(word) | otherMisses<kSieve>(word));
-    }
-    if ((sign & kHigh) == 0) continue;
-    for (std::size_t k = 0; k < kWindow; k += sizeof(Word)) {
-      const Word starts = codeStartsInWord(q + k);
-      if (starts != 0) return at + k + firstMarkedByte(starts);
-    }
-  }
-  for (; at + sizeof(Word) <= end; at += sizeof(Word)) {
-    const Word starts = codeStartsInWord(bytes + at);
-    if (starts != 0) return at + firstMarkedByte(starts);
-  }
-  return findInBytes(bytes, at, end);
-}
-
-constexpr Finders kWordFinders = {
-    {findInWords<Sieve::kEAndM>, findInWords<Sieve::kMAndDigit>, findInWords<Sieve::kNone>}};
 
 // ---- The sampled path: one byte in four ----------------------------------
 //
@@ -217,181 +79,12 @@ std::size_t findBySamples(const std::uint8_t* bytes, std::size_t at, std::size_t
   }
 }
 
-constexpr Finders kSampledFinders = {{findBySamples, findBySamples, findBySamples}};
-
-#if defined(__SSE2__)
-
-// ---- The vector paths ----------------------------------------------------
-//
-// A test gives a vector of misses, one byte per place, zero where the place
-// passes: the byte XOR 'E' for the 'E', the byte XOR 'M' for the 'M', and
-// for a digit the distance above '0' less 9, held at zero (a digit is a
-// byte whose distance above '0', taken modulo 256, is at most 9); a place's
-// tests are ORed. The smallest misses of a window are zero exactly when a
-// place of it passes. Each loop is a function of its own with its tests
-// inlined, so the choice of path and sieve costs one indirect call per
-// block.
-
-[[gnu::always_inline]] inline __m128i load16(const std::uint8_t* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-[[gnu::always_inline]] inline __m128i eMisses16(const std::uint8_t* at) {
-  return _mm_xor_si128(load16(at), _mm_set1_epi8('E'));
-}
-
-[[gnu::always_inline]] inline __m128i mMisses16(const std::uint8_t* at) {
-  return _mm_xor_si128(load16(at + 2), _mm_set1_epi8('M'));
-}
-
-[[gnu::always_inline]] inline __m128i digitMisses16(const std::uint8_t* at) {
-  return _mm_subs_epu8(_mm_sub_epi8(load16(at), _mm_set1_epi8('0')), _mm_set1_epi8(9));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline]] inline __m128i sieveMisses16(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(mMisses16(at), digitMisses16(at + 3));
-  return _mm_or_si128(eMisses16(at), mMisses16(at));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline]] inline __m128i otherMisses16(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(eMisses16(at), digitMisses16(at + 1));
-  return _mm_or_si128(digitMisses16(at + 1), digitMisses16(at + 3));
-}
-
-// One bit per place whose misses are zero.
-[[gnu::always_inline]] inline std::uint32_t passes16(__m128i misses) {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128())));
-}
-
-[[gnu::always_inline]] inline __m128i smallest16(const __m128i (&misses)[4]) {
-  return _mm_min_epu8(_mm_min_epu8(misses[0], misses[1]), _mm_min_epu8(misses[2], misses[3]));
-}
-
-// A window of 64 places in four vectors: the sieve's tests first, the
-// other two only where some place passes them (or all at once, no sieve).
-template <Sieve kSieve>
-std::size_t findInSse2Windows(const std::uint8_t* bytes, std::size_t at, std::size_t end,
-                              std::size_t& sifted) {
-  for (; at + 64 <= end; at += 64) {
-    const std::uint8_t* q = bytes + at;
-    __m128i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses16<kSieve>(q + 16 * k);
-    if constexpr (kSieve != Sieve::kNone) {
-      if (passes16(smallest16(misses)) == 0) continue;
-      ++sifted;
-    }
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      misses[k] = _mm_or_si128(misses[k], otherMisses16<kSieve>(q + 16 * k));
-    }
-    if (passes16(smallest16(misses)) == 0) continue;
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const std::uint32_t starts = passes16(misses[k]);
-      if (starts != 0) return at + 16 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
-    }
-  }
-  return findInWords<kSieve>(bytes, at, end, sifted);
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load32(const std::uint8_t* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i eMisses32(const std::uint8_t* at) {
-  return _mm256_xor_si256(load32(at), _mm256_set1_epi8('E'));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i mMisses32(const std::uint8_t* at) {
-  return _mm256_xor_si256(load32(at + 2), _mm256_set1_epi8('M'));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i digitMisses32(const std::uint8_t* at) {
-  return _mm256_subs_epu8(_mm256_sub_epi8(load32(at), _mm256_set1_epi8('0')), _mm256_set1_epi8(9));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i sieveMisses32(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(mMisses32(at), digitMisses32(at + 3));
-  return _mm256_or_si256(eMisses32(at), mMisses32(at));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i otherMisses32(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(eMisses32(at), digitMisses32(at + 1));
-  return _mm256_or_si256(digitMisses32(at + 1), digitMisses32(at + 3));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t passes32(__m256i misses) {
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(misses, _mm256_setzero_si256())));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i smallest32(const __m256i (&misses)[4]) {
-  return _mm256_min_epu8(_mm256_min_epu8(misses[0], misses[1]), _mm256_min_epu8(misses[2], misses[3]));
-}
-
-// A window of 128 places, tested as the SSE2 one.
-template <Sieve kSieve>
-[[gnu::target("avx2")]] std::size_t findInAvx2Windows(const std::uint8_t* bytes, std::size_t at,
-                                                      std::size_t end, std::size_t& sifted) {
-  for (; at + 128 <= end; at += 128) {
-    const std::uint8_t* q = bytes + at;
-    __m256i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses32<kSieve>(q + 32 * k);
-    if constexpr (kSieve != Sieve::kNone) {
-      if (passes32(smallest32(misses)) == 0) continue;
-      ++sifted;
-    }
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      misses[k] = _mm256_or_si256(misses[k], otherMisses32<kSieve>(q + 32 * k));
-    }
-    if (passes32(smallest32(misses)) == 0) continue;
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const std::uint32_t starts = passes32(misses[k]);
-      if (starts != 0) return at + 32 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
-    }
-  }
-  return findInWords<kSieve>(bytes, at, end, sifted);
-}
-
-bool processorHasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
-constexpr Finders kSse2Finders = {{findInSse2Windows<Sieve::kEAndM>, findInSse2Windows<Sieve::kMAndDigit>,
-                                   findInSse2Windows<Sieve::kNone>}};
-constexpr Finders kAvx2Finders = {{findInAvx2Windows<Sieve::kEAndM>, findInAvx2Windows<Sieve::kMAndDigit>,
-                                   findInAvx2Windows<Sieve::kNone>}};
-
-// The vector finders of the path, or null where it does not run.
-const Finders* vectorFinders(ScanPath path) {
-  if (path == ScanPath::kSse2) return &kSse2Finders;
-  if (path == ScanPath::kAvx2 && processorHasAvx2()) return &kAvx2Finders;
-  return nullptr;
-}
-
-#else
-
-// Without SSE2 only the portable path is built.
-const Finders* vectorFinders(ScanPath) { return nullptr; }
-
-#endif
-
 }  // namespace
+
+const Finders kSampledFinders = {{findBySamples, findBySamples, findBySamples}};
 
 std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
   return findInBytes(bytes, at, end);
-}
-
-const Finders& FindersFor(ScanPath path) {
-  if (path == ScanPath::kSampled) return kSampledFinders;
-  const Finders* vector = vectorFinders(path);
-  return vector != nullptr ? *vector : kWordFinders;
 }
 
 void SieveChoice::afterBlock(std::size_t blockBytes, std::size_t sifted) {
@@ -406,18 +99,6 @@ void SieveChoice::afterBlock(std::size_t blockBytes, std::size_t sifted) {
   }
   sieve_ = Sieve::kNone;
   blocksLeft_ = kBlocksWithoutSieve;
-}
-
-bool ScanPathRuns(ScanPath path) {
-  return path == ScanPath::kPortable || path == ScanPath::kSampled || vectorFinders(path) != nullptr;
-}
-
-// Without vectors, the sampled path where its inner step is the build's own
-// machine code (the DOS build, which pays by the instruction).
-ScanPath FastestScanPath() {
-  if (ScanPathRuns(ScanPath::kAvx2)) return ScanPath::kAvx2;
-  if (ScanPathRuns(ScanPath::kSse2)) return ScanPath::kSse2;
-  return kSampleStepIsNative ? ScanPath::kSampled : ScanPath::kPortable;
 }
 
 const char* ScanPathName(ScanPath path) {

@@ -1,7 +1,10 @@
 // The sieves of the level scan: how each kind of processor tests a block
 // of bytes for the first level code, and which sieve tests the next block.
 // The block reader (level_scan.cpp) hands them whole blocks; the processor
-// tests of the launcher are all here.
+// tests of the launcher are all here. What every build shares is in
+// level_sieves.cpp; the paths a build has, and which it takes, are in its
+// path table: level_sieves_all.cpp, or level_sieves_sampled.cpp for the
+// sampled path alone.
 #pragma once
 
 #include <cstddef>
@@ -29,11 +32,15 @@ struct Finders {
   FindCodeStart bySieve[kSieveKinds];
 };
 
-// The finders of the path; the portable ones where the path does not run.
+// The finders of the path; where the path does not run, the portable ones,
+// or in a build with the sampled path alone, that path's.
 const Finders& FindersFor(ScanPath path);
 
 // The first place in [at, end) where a code starts, or end, byte by byte.
 std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size_t end);
+
+// The sampled path's finders: the same for every sieve, which it takes none of.
+extern const Finders kSampledFinders;
 
 // Which sieve tests the next block. One that passed in more than one window
 // in every 512 bytes of a block (one in four or eight, by the path's window)

@@ -27,7 +27,3 @@ inline bool IsLikelySample(const std::uint8_t* bytes, std::size_t at, std::size_
 // to fit: the caller tests each place it gets exactly.
 std::size_t NextLikelySample(const std::uint8_t* bytes, std::size_t at, std::size_t stop,
                              const std::uint8_t* classes);
-
-// Whether this build's NextLikelySample is its own machine code, which
-// makes the sampled path the fastest where no vectors run.
-extern const bool kSampleStepIsNative;

@@ -9,5 +9,3 @@ std::size_t NextLikelySample(const std::uint8_t* bytes, std::size_t at, std::siz
   }
   return at;
 }
-
-const bool kSampleStepIsNative = false;
