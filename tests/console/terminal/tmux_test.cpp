@@ -43,6 +43,17 @@ class TmuxTerminal : public tmux::TmuxTest {
     return std::string(PROBE_PATH) + " --pid-file " + path("pid") + " 2>>" + path("errors");
   }
 
+  // Has the shell run `command` while the probe is stopped, and waits until
+  // it has. The shell's output is no sign: a line typed before the shell
+  // has printed its prompt is echoed first, and what it prints then follows
+  // the prompt on one row. A file the line makes last is the sign.
+  bool shellRuns(const std::string& command) {
+    const std::string ran = path("ran");
+    std::remove(ran.c_str());
+    typeLine(command + "; : >" + ran);
+    return waitFor([&ran](const std::vector<std::string>&) { return access(ran.c_str(), F_OK) == 0; });
+  }
+
   // Clears the pane, so that what comes next is told from what was there.
   // A blank screen with the prompt on top is also what a fresh shell shows
   // before it has run anything: the file the line makes after clearing tells
@@ -298,8 +309,7 @@ TEST_F(TmuxTerminal, CtrlZSuspendsWithTheTerminalRestoredAndResumeRedraws) {
   // Typed before the probe stops, the line would be held for the probe.
   ASSERT_TRUE(waitUntilStopped(pid)) << "Ctrl-Z did not stop the probe";
   // The shell has the terminal again: its modes are the user's.
-  typeLine("stty -g >" + path("suspended") + "; echo suspended");
-  ASSERT_GE(waitForLine("suspended"), 0);
+  ASSERT_TRUE(shellRuns("stty -g >" + path("suspended"))) << "the shell did not get the terminal back";
   EXPECT_EQ(FileText(path("suspended")), FileText(path("before")));
   clearScreen();
   typeLine("fg");
@@ -315,8 +325,7 @@ TEST_F(TmuxTerminal, KeysTypedJustBeforeCtrlZAreKeptAcrossTheSuspend) {
   const pid_t pid = startProbeAlone();
   sendBurst("abc\x1a");
   ASSERT_TRUE(waitUntilStopped(pid)) << "Ctrl-Z did not stop the probe";
-  typeLine("echo suspended");
-  ASSERT_GE(waitForLine("suspended"), 0);
+  ASSERT_TRUE(shellRuns(":")) << "the shell did not get the terminal back";
   typeLine("fg");
   sendKeys("d");
   ASSERT_TRUE(waitForRow(kKeyRow, "key 4: 100")) << "keys were lost across the suspend";
