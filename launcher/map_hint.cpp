@@ -150,15 +150,12 @@ int numberRead(const char* text) {
 
 bool isDigitValue(int value) { return value >= 0 && value <= 9; }
 
-// Whether the file opens as a main data file: its first bytes are "IWAD".
-bool isMainDataFile(const char* name) {
-  std::FILE* file = con::OpenRegularFile(name, "rb");
-  if (file == nullptr) return false;
+// Whether the open file is a main data file: its first bytes are "IWAD".
+// Read from the stream the directory came from, never from the name again.
+bool isMainDataFile(std::FILE* file) {
   char magic[4];
-  const bool main = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
-                    std::memcmp(magic, "IWAD", sizeof magic) == 0;
-  std::fclose(file);
-  return main;
+  return std::fseek(file, 0, SEEK_SET) == 0 && std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+         std::memcmp(magic, "IWAD", sizeof magic) == 0;
 }
 
 }  // namespace
@@ -172,9 +169,8 @@ void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey, ReadWatch* watch) 
       survey.unopened[survey.unopenedCount++] = name;
       continue;
     }
-    const bool read = ReadWadMaps(file, survey.maps, watch);
+    if (ReadWadMaps(file, survey.maps, watch) && isMainDataFile(file)) survey.holdsMainData = true;
     std::fclose(file);
-    if (read && isMainDataFile(name)) survey.holdsMainData = true;
   }
 }
 
