@@ -21,12 +21,19 @@ class Backend {
   // busy between two looks at the keyboard. Takes no key: whatever was
   // typed stays for pollKey, in order. Never blocks.
   virtual bool escapeWaiting() = 0;
+  // The colour byte the console starts with and normvideo returns to: that
+  // of the cell under the cursor when the program started, blink cleared.
+  // Light grey on black where no cell can be read back (a terminal).
+  virtual std::uint8_t startAttribute() const { return kLightGreyOnBlack; }
+
+  static constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 };
 
 // Makes the backend the console's, and starts the console afresh: a blank
-// buffer in light grey on black, the cursor at (1, 1) in the normal shape,
-// that attribute current. Null installs nothing (every output is kept in
-// the buffer only, and no key ever waits).
+// buffer in the backend's start attribute, the cursor at (1, 1) in the
+// normal shape, that attribute current. Null installs nothing (every
+// output is kept in the buffer only, in light grey on black, and no key
+// ever waits).
 void installBackend(Backend* backend);
 Backend* installedBackend();
 

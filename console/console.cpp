@@ -15,7 +15,7 @@ std::uint8_t TextBuffer[kBufferBytes];
 
 namespace {
 
-constexpr std::uint8_t kStartAttribute = 0x07;  // light grey on black
+constexpr std::uint8_t kStartAttribute = Backend::kLightGreyOnBlack;
 
 struct ConsoleState {
   Backend* backend = nullptr;
@@ -101,7 +101,11 @@ void present() {
 void installBackend(Backend* backend) {
   state = ConsoleState{};
   state.backend = backend;
-  fillCells(1, 1, kColumns * kRows, kStartAttribute);
+  if (backend != nullptr) {
+    state.startAttribute = static_cast<std::uint8_t>(backend->startAttribute() & 0x7F);
+    state.attribute = state.startAttribute;
+  }
+  fillCells(1, 1, kColumns * kRows, state.startAttribute);
 }
 
 Backend* installedBackend() { return state.backend; }
@@ -216,11 +220,15 @@ bool isBlankCell(std::uint8_t character, std::uint8_t colour) {
   return blankGlyph && (colour & 0x70) == 0;
 }
 
+// A screen cleared in the start attribute shows nothing: a blank glyph
+// on its background is as blank as one on black.
 int lastUsedRow() {
+  const auto background = static_cast<std::uint8_t>(state.startAttribute & 0x70);
   for (int row = kRows; row >= 1; --row) {
     for (int column = 1; column <= kColumns; ++column) {
       const std::uint8_t* cell = cellAt(column, row);
-      if (!isBlankCell(cell[0], cell[1])) return row;
+      const auto colour = static_cast<std::uint8_t>(cell[1] ^ background);
+      if (!isBlankCell(cell[0], colour)) return row;
     }
   }
   return 0;
@@ -229,7 +237,7 @@ int lastUsedRow() {
 void leaveScreen() {
   int row = lastUsedRow() + 1;
   if (row > kRows) {
-    scrollUp(kStartAttribute);
+    scrollUp(state.startAttribute);
     row = kRows;
   }
   state.column = 1;

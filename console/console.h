@@ -58,7 +58,8 @@ void flush();
 
 // Whether a cell shows nothing: a blank glyph on a black background.
 bool isBlankCell(std::uint8_t character, std::uint8_t colour);
-// The last row (1-25) that shows anything; 0 when the screen is blank.
+// The last row (1-25) that shows anything other than a blank glyph on the
+// start attribute's background; 0 when the screen is blank.
 int lastUsedRow();
 // The screen as a program leaves it: the normal cursor at the start of the
 // first row below everything shown, the rows scrolled up by one when the

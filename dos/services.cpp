@@ -199,6 +199,21 @@ std::uint8_t biosVideoMode() {
   return static_cast<std::uint8_t>(ax & 0xFF);
 }
 
+int biosTextColumns() {
+  std::uint16_t ax = 0x0F00;
+  std::uint16_t bx = 0;
+  asm volatile("int $0x10" : "+a"(ax), "=b"(bx) : : "memory");
+  return ax >> 8;
+}
+
+// INT 10h AH=08h read the character and its colour byte at the cursor: BH
+// the page. AL the character, AH the colour byte.
+std::uint8_t biosAttributeUnderCursor() {
+  std::uint16_t ax = 0x0800;
+  asm volatile("int $0x10" : "+a"(ax) : "b"(0) : "memory");
+  return static_cast<std::uint8_t>(ax >> 8);
+}
+
 // INT 10h AH=00h set the video mode: AL the mode (3: 80 x 25 colour text).
 void biosSetVideoMode(std::uint8_t mode) {
   const std::uint16_t ax = mode;  // AH=00h
@@ -269,6 +284,20 @@ void videoReadTextPage(void* cells, std::uint16_t bytes) {
       "popw %%ds"
       : "+S"(from), "+D"(to), "+c"(words)
       : [segment] "r"(kTextPageSegment)
+      : "memory");
+}
+
+// The text page through ES: stores the cell in AX at B800h:DI, count times.
+void videoFillTextPage(std::uint16_t offset, std::uint16_t cell, std::uint16_t count) {
+  std::uint16_t to = offset;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "cld\n\t"
+      "rep stosw\n\t"
+      "popw %%es"
+      : "+D"(to), "+c"(count)
+      : "a"(cell), [segment] "r"(kTextPageSegment)
       : "memory");
 }
 

@@ -80,6 +80,10 @@ bool biosStoreKey(std::uint16_t key);
 // Video (INT 10h): mode, cursor, teletype.
 std::uint8_t biosVideoMode();
 void biosSetVideoMode(std::uint8_t mode);
+// The columns of the text screen.
+int biosTextColumns();
+// The colour byte of the cell under the cursor on page 0.
+std::uint8_t biosAttributeUnderCursor();
 // The rows of the text screen, from the BIOS data area (0040:0084 holds
 // the last row's number on an EGA or VGA; 25 where a CGA leaves it 0).
 int biosTextRows();
@@ -95,6 +99,9 @@ void biosCursor(std::uint16_t& place, std::uint16_t& shape);
 constexpr std::uint16_t kTextPageSegment = 0xB800;
 void videoWriteTextPage(const void* cells, std::uint16_t bytes);
 void videoReadTextPage(void* cells, std::uint16_t bytes);
+// Fills `count` cells of the colour text page, from byte `offset` on, with
+// one cell: colour byte << 8 | character.
+void videoFillTextPage(std::uint16_t offset, std::uint16_t cell, std::uint16_t count);
 std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
 
 // Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on.

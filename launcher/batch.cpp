@@ -6,7 +6,7 @@ bool IsSafeBatchText(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
     if (byte <= ' ' || byte == 127) return false;
-    if (std::strchr("|<>", byte) != nullptr) return false;
+    if (std::strchr("|<>,;=?*\"", byte) != nullptr) return false;
   }
   return true;
 }
@@ -16,13 +16,6 @@ namespace {
 // The devices DOS finds in every folder, under any extension.
 constexpr const char* kDosDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                        "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
-bool holdsAnyOf(const char* text, const char* set) {
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (std::strchr(set, *p) != nullptr) return true;
-  }
-  return false;
-}
 
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -57,9 +50,7 @@ bool namesAnyDevice(const char* name) {
 }  // namespace
 
 WadNameFault FindWadNameFault(const char* name) {
-  if (!IsSafeBatchText(name) || holdsAnyOf(name, ",;=?*\"")) {
-    return WadNameFault::kCharacter;
-  }
+  if (!IsSafeBatchText(name)) return WadNameFault::kCharacter;
   if (name[0] == '-' || namesAnyDevice(name)) return WadNameFault::kDeviceOrOption;
   return WadNameFault::kNone;
 }
@@ -108,7 +99,7 @@ struct LineWriter {
 
 }  // namespace
 
-long WriteBatchLine(std::FILE* stream, const WadStuff& wad) {
+BatchLineLength WriteBatchLine(std::FILE* stream, const WadStuff& wad) {
   LineWriter line{stream};
   if (wad.useIpx != 0) {
     line.format("IPXsetup -NODES %d ", wad.ipxPlayers);
@@ -122,5 +113,6 @@ long WriteBatchLine(std::FILE* stream, const WadStuff& wad) {
   line.text(wad.level);
   line.plain("-FILE ");
   for (const char* name : wad.wadNames) line.text(name);
-  return line.failed ? -1 : line.words;
+  if (line.failed) return {-1, -1};
+  return {line.written, line.words};
 }

@@ -7,20 +7,21 @@
 #include "launcher/vorlan.h"
 
 constexpr const char* kBatchFileName = "LoadWad.bat";
-// The longest batch line that DOS reads whole.
+// The longest batch line that DOS reads whole: it reads a line into the
+// 128-byte buffer of a command line, 127 characters and the CR that ends
+// them, and counts every byte of it, the trailing blanks too.
 constexpr long kDosLineLimit = 127;
 
 // Whether a text (a WAD name, the episode or the level) can stand in the
-// batch line as one argument without changing what it does: no blank (it
-// would split the text in two), no control character (1-31, 127) and no
-// redirection (| < >).
+// batch line as one argument without changing what it does: no blank or
+// separator DOS splits arguments at (, ; =), no control character (1-31,
+// 127), no redirection (| < >), wildcard (? *) or quote.
 bool IsSafeBatchText(const char* text);
 
 // Why DOS could not take a WAD name as the one file it names.
 enum class WadNameFault {
   kNone,
-  // A character of IsSafeBatchText's, a separator DOS splits arguments at
-  // (, ; =), a wildcard (? *) or a quote.
+  // A character IsSafeBatchText refuses.
   kCharacter,
   // A name the setup program would read as an option (a leading '-'), or
   // one whose last part is a DOS device (CON, PRN, AUX, NUL, COM1-COM4,
@@ -31,8 +32,14 @@ enum class WadNameFault {
 };
 WadNameFault FindWadNameFault(const char* name);
 
+// How long a written batch line is: `bytes` as the file holds it (what DOS
+// counts), -1 when a write failed; `reach` without its trailing blanks,
+// what DOS must read of it for the line to do all it says.
+struct BatchLineLength {
+  long bytes;
+  long reach;
+};
+
 // Writes the batch line to the stream. A '%' in a text is written as "%%",
-// so DOS hands the setup program the text unchanged. Gives the length of
-// the line without its trailing blanks (what DOS must read of it for the
-// line to do all it says), or -1 when a write failed.
-long WriteBatchLine(std::FILE* stream, const WadStuff& wad);
+// so DOS hands the setup program the text unchanged.
+BatchLineLength WriteBatchLine(std::FILE* stream, const WadStuff& wad);

@@ -82,7 +82,7 @@ std::int16_t WadNameValidator(char* text) {
 // An empty episode or level would leave "-WARP" one number short.
 std::int16_t WarpTextValidator(char* text) {
   if (*text != '\0' && IsSafeBatchText(text)) return 0;
-  ShowRefusal("Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!");
+  ShowRefusal(kWarpTextRefusal);
   return 1;
 }
 
@@ -96,6 +96,7 @@ std::int16_t NumberValidator(char* text) {
 }
 
 bool IsWholeNumber(const char* text) {
+  if (*text == '\0') return true;
   const bool negative = *text == '-';
   const char* digits = negative ? text + 1 : text;
   if (*digits == '\0') return false;

@@ -23,11 +23,12 @@ std::int16_t WadNameValidator(char* text);
 // The same for the episode and level fields.
 std::int16_t WarpTextValidator(char* text);
 // The validator of the five number fields: refuses what is not a whole
-// number that fits 16 bits, and says so on the message line.
+// number that fits 16 bits, and says so on the message line. The empty
+// field is 0.
 std::int16_t NumberValidator(char* text);
 
-// Whether the text is one optional '-' and then digits, of a value from
-// -32768 to 32767.
+// Whether the text is empty (the value 0), or one optional '-' and then
+// digits, of a value from -32768 to 32767.
 bool IsWholeNumber(const char* text);
 
 // What the message line says when a field is refused.
@@ -35,5 +36,7 @@ constexpr const char* kNameCharacterRefusal =
     "Wad Names Can't Hold Blanks, | < > , ; = ? * \" Or Control Characters!";
 constexpr const char* kNameDeviceRefusal =
     "Wad Names Can't Start With - Or Be CON PRN AUX NUL COM1-4 LPT1-3 CLOCK$!";
+constexpr const char* kWarpTextRefusal =
+    "Episode And Level Can't Be Empty Or Hold Blanks, | < > , ; = ? * \" Or Controls!";
 constexpr const char* kNumberRefusal =
     "Skill, Death Match, Com Port, IPX And Players Must Be Whole Numbers!";

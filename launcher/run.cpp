@@ -59,25 +59,28 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 
 // Writes "LoadWad.bat" and saves the settings, with the signals that end the
 // program held off so neither file is left half written. Gives the length of
-// the batch line, or -1 when the batch file could not be written whole.
-long WriteFiles(const WadStuff& wad) {
+// the batch line, with bytes -1 when the batch file could not be written
+// whole.
+BatchLineLength WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
   std::FILE* batch = con::CreateRegularFile(kBatchFileName, "w");
-  long length = -1;
+  BatchLineLength length{-1, -1};
   if (batch != nullptr) length = WriteBatchLine(batch, wad);
   SaveConfiguration(SettingsOf(wad));
-  if (batch != nullptr && !con::CloseWrittenFile(batch)) length = -1;
+  if (batch != nullptr && !con::CloseWrittenFile(batch)) length.bytes = -1;
   return length;
 }
 
 // What the end of an accepted run tells the user, and its exit code.
-int ReportBatchFile(long length) {
-  if (length < 0) {
+// The warning counts the line as DOS does, every byte the file holds; it
+// is shown only when the cut takes more than the line's trailing blanks.
+int ReportBatchFile(BatchLineLength length) {
+  if (length.bytes < 0) {
     ShowMessage("Couldn't Write %s File!", kBatchFileName);
     return kBatchNotWritten;
   }
-  if (length > kDosLineLimit) {
-    ShowMessage("%s Line Is %ld Characters: DOS Cuts It At %ld!", kBatchFileName, length,
+  if (length.reach > kDosLineLimit) {
+    ShowMessage("%s Line Is %ld Characters: DOS Cuts It At %ld!", kBatchFileName, length.bytes,
                 kDosLineLimit);
   }
   return kAccepted;
@@ -111,7 +114,7 @@ int RunLauncher(int argc, char* argv[]) {
     return kCancelled;
   }
   ClearRefusal();
-  const long length = WriteFiles(wad);
+  const BatchLineLength length = WriteFiles(wad);
   // A batch file message, which says the line will not work, comes after.
   WarnIfMapMissing(maps, wad);
   const int code = ReportBatchFile(length);

@@ -40,9 +40,20 @@ std::uint8_t clampedPlace(int place, int count) {
   return static_cast<std::uint8_t>(place > count ? count - 1 : place - 1);
 }
 
-// Mode 3 with 25 rows: mode 3 may also show 43 or 50 rows in a smaller font.
-bool inColourText80x25() {
-  return dos::biosVideoMode() == kColourText80x25 && dos::biosTextRows() == kRows;
+// Colour text mode 3 at 80 columns, with 25 rows or more (28, 43 or 50 in
+// a smaller font): its rows are 160 bytes apart whatever their number, so
+// the forms stand on the top 25 rows as on an 80 x 25 screen.
+bool inColourText80Columns() {
+  return dos::biosVideoMode() == kColourText80x25 && dos::biosTextColumns() == kColumns &&
+         dos::biosTextRows() >= kRows;
+}
+
+// Blanks the rows below the forms' 25, on a screen of more, so that the
+// whole page is clear from the start as on an 80 x 25 screen.
+void blankRowsBelowTheForms(int rows, std::uint8_t colour) {
+  if (rows <= kRows) return;
+  const auto blank = static_cast<std::uint16_t>(colour << 8 | ' ');
+  dos::videoFillTextPage(kBufferBytes, blank, static_cast<std::uint16_t>((rows - kRows) * kColumns));
 }
 
 // Where the keys come from. Only the console device's input is the
@@ -64,12 +75,16 @@ KeySource keySourceOfStandardInput() {
 
 DosConsole::~DosConsole() { close(); }
 
+// The mode is kept where the forms can be shown in it, and set to 80 x 25
+// colour text only where they cannot (40 columns, graphics).
 bool DosConsole::open(const char*& reason) {
-  if (!inColourText80x25()) dos::biosSetVideoMode(kColourText80x25);
-  if (!inColourText80x25()) {
+  if (!inColourText80Columns()) dos::biosSetVideoMode(kColourText80x25);
+  if (!inColourText80Columns()) {
     reason = "an 80 x 25 colour text screen is needed";
     return false;
   }
+  startAttribute_ = static_cast<std::uint8_t>(dos::biosAttributeUnderCursor() & 0x7F);
+  blankRowsBelowTheForms(dos::biosTextRows(), startAttribute_);
   const KeySource keys = keySourceOfStandardInput();
   inputIsFile_ = keys != KeySource::kKeyboard;
   inputEnded_ = keys == KeySource::kNothing;

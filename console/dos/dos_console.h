@@ -18,8 +18,10 @@ class DosConsole : public Backend {
   DosConsole(const DosConsole&) = delete;
   DosConsole& operator=(const DosConsole&) = delete;
 
-  // Takes over the screen, in 80 x 25 colour text mode (set when the screen
-  // is in another); false with a one-line reason when it cannot be had.
+  // Takes over the screen, in 80-column colour text mode (80 x 25 set when
+  // the screen is in another mode; 28, 43 or 50 rows kept, the forms on the
+  // top 25 and the rows below blanked); false with a one-line reason when
+  // it cannot be had.
   bool open(const char*& reason);
   // Shows the last picture with the normal cursor below it.
   void close();
@@ -30,6 +32,8 @@ class DosConsole : public Backend {
   // Looks at the keys the BIOS holds without reading them; a Ctrl-C or
   // Ctrl-Break among them ends the run at once.
   bool escapeWaiting() override;
+  // The colour of the cell under the cursor when the console opened.
+  std::uint8_t startAttribute() const override { return startAttribute_; }
 
  private:
   // The next key of a redirected standard input (a file, or a device such
@@ -43,6 +47,7 @@ class DosConsole : public Backend {
   bool inputEnded_ = false;   // and has no more bytes
   std::int16_t ahead_ = 0;    // a key a wait read from the file, not yet taken
   int shapeShown_ = -1;       // the cursor shape last set; -1 before the first
+  std::uint8_t startAttribute_ = kLightGreyOnBlack;
 };
 
 // Ends the run as Ctrl-C does: the screen left as at any end, exit code 130.

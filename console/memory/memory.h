@@ -33,6 +33,9 @@ class MemoryConsole : public Backend {
   bool ranDry() const { return ranDry_; }
   void setDryHandler(DryHandler handler) { onDry_ = handler; }
   int presentCount() const { return presents_; }
+  // The colour under the cursor the console is to start with, as on DOS;
+  // read when the console is installed.
+  void setStartAttribute(std::uint8_t colour) { startAttribute_ = colour; }
 
   // The cell (x, y), 0-based, of the text buffer.
   static char charAt(int x, int y);
@@ -42,6 +45,7 @@ class MemoryConsole : public Backend {
   std::int16_t pollKey() override;
   void waitKey() override;
   bool escapeWaiting() override;
+  std::uint8_t startAttribute() const override { return startAttribute_; }
 
  private:
   std::deque<std::int16_t> keys_;  // the script, first key first
@@ -51,6 +55,7 @@ class MemoryConsole : public Backend {
   bool ranDry_ = false;            // a wait found the script empty
   DryHandler onDry_;               // what to do then
   int presents_ = 0;               // how often the console showed the buffer
+  std::uint8_t startAttribute_ = kLightGreyOnBlack;
 };
 
 }  // namespace con

@@ -265,6 +265,27 @@ TEST(ConsoleWithoutBackend, OutputStaysInTheBufferAndNoKeyWaits) {
   con::flush();
 }
 
+// On DOS the console starts in the colour under the cursor (blink
+// cleared): the screen blanks in it, normvideo returns to it, and blanks on
+// its background count as nothing shown when the program leaves.
+TEST_F(Console, StartsInTheBackendsColourAndReturnsToIt) {
+  console.setStartAttribute(0x97);
+  con::installBackend(&console);
+  EXPECT_EQ(con::currentAttribute(), 0x17);
+  con::textcolor(15);
+  con::textbackground(4);
+  con::normvideo();
+  EXPECT_EQ(con::currentAttribute(), 0x17);
+  con::clrscr();
+  EXPECT_EQ(MemoryConsole::colourAt(79, 24), 0x17);
+  EXPECT_EQ(con::lastUsedRow(), 0) << "a screen blank in the start colour shows nothing";
+  con::gotoxy(1, 25);
+  con::cprintf("X");
+  con::leaveScreen();
+  EXPECT_EQ(MemoryConsole::charAt(0, 23), 'X');
+  EXPECT_EQ(MemoryConsole::colourAt(0, 24), 0x17) << "the row scrolled in takes the start colour";
+}
+
 // Where a program leaves the cursor at its end: the normal shape at the
 // start of the first row below everything shown.
 TEST_F(Console, LeavingPutsTheNormalCursorBelowWhatIsShown) {

@@ -113,13 +113,23 @@ const Flow kFlows[] = {
     // DOS takes a device's name with its colon as the device too.
     {"DeviceWithItsColonThenFixed", {"SAMPLE.WAD", "NUL:"}, "{ENTER}{END}{BS}{BS}{ENTER}{ENTER}", WithSample(),
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD NU   ", "Can't Open NU"},
-    // "0-" in the deathmatch, then an empty COM port: each is refused and
+    // "0-" in the deathmatch, then "2-" in the COM port: each is refused and
     // becomes current.
     {"NumbersThatAreNotWholeThenFixed",
      {"SAMPLE.WAD"},
-     "{ENTER}{TAB}{TAB}{TAB}{END}-{TAB}{HOME}{DEL}{ENTER}{END}{BS}{BS}-1{ENTER}{END}3{ENTER}",
+     "{ENTER}{TAB}{TAB}{TAB}{END}-{TAB}{END}-{ENTER}{END}{BS}{BS}-1{ENTER}{END}{BS}{BS}3{ENTER}",
      WithSample(),
      0, "SERsetup -COM3 -SKILL 1 -DEATHMATCH -WARP 2 4 -FILE SAMPLE.WAD    ", "Enter Com Port               :     3"},
+    // An emptied number field is the number 0.
+    {"EmptiedComPortIsZero", {"SAMPLE.WAD"}, "{ENTER}{TAB}{TAB}{TAB}{TAB}{HOME}{DEL}{ENTER}", WithSample(),
+     0, "SERsetup -COM0 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Enter -1 For IPX, 0 For NULL :     0"},
+    // DOS would split the batch line at , ; = in the episode and level as in
+    // a name: each is refused and becomes current.
+    {"SeparatorsInEpisodeAndLevelThenFixed",
+     {"SAMPLE.WAD"},
+     "{ENTER}{END}{BS}%,{TAB}{END}{BS};={ENTER}{END}{BS}{BS}3{ENTER}{END}{BS}{BS}5{ENTER}",
+     WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE SAMPLE.WAD    ", "Current Level                :     5"},
     {"MapNamedWithLeadingZerosIsHeld", {"SAMPLE.WAD"}, "{ENTER}{HOME}0{TAB}{HOME}0{ENTER}", WithSample(),
      0, "SERsetup -COM2 -SKILL 1 -WARP 02 04 -FILE SAMPLE.WAD    ", "Current Level                :     04",
      "In The Wads"},
@@ -128,6 +138,11 @@ const Flow kFlows[] = {
     {"MapMissingFromAMainDataFile", {"MAIN.WAD"}, "{ENTER}{END}{BS}3{ENTER}",
      FlowFolder{{{"MAIN.WAD", kMainDataWad}}, {}, {}},
      0, "SERsetup -COM2 -SKILL 1 -WARP 3 1 -FILE MAIN.WAD    ", "E3M1 Does Not Exist In The Wads Or The Game's Own Data!"},
+    // Started on a screen cleared in light grey on blue, the run blanks in
+    // that colour and the message line goes back to it.
+    {"StartsInTheColourUnderTheCursor", {"SAMPLE.WAD"}, "{ENTER}{ENTER}",
+     WithSample(FlowFolder{{}, {}, {}, false, 0x17}),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Current Episode              :     2"},
     {"FiveArgumentsAndAPercent",
      {"SAMPLE.WAD", "100%.WAD", "B.WAD", "C.WAD", "IGNORED.WAD"},
      "{ENTER}{ENTER}",
@@ -197,6 +212,21 @@ std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_
   return keysBy == KeysBy::kKeyEvents ? command : command + (onMedium ? " < C:\\KEYS.IN" : " < KEYS.IN");
 }
 
+// Clears the box's screen in the flow's colour before the run, through the
+// emulator's ANSI console (white on blue: ESC[0;37;44m, then ESC[2J); the
+// command line that does it, or none for the light grey on black the
+// screen starts in.
+std::optional<std::string> ColourTheScreen(DosBox& box, std::uint8_t colour) {
+  if (colour == 0x07) return std::nullopt;
+  // ANSI numbers the colours red first where the PC has blue first.
+  constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  char codes[40];
+  std::snprintf(codes, sizeof codes, "\x1b[0;%d;%dm\x1b[2J", 30 + kAnsiOfPc[colour & 0x07],
+                40 + kAnsiOfPc[colour >> 4 & 0x07]);
+  box.putFile("COLOUR.TXT", codes);
+  return "TYPE COLOUR.TXT";
+}
+
 // Runs the flow on the host and in the emulator, and compares what both
 // leave.
 void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy) {
@@ -210,10 +240,13 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
+  // The cells the run leaves blank keep the start colour to the end.
+  EXPECT_EQ(static_cast<std::uint8_t>(host.page.back()), flow.folder.screenColour) << "host build";
 
   DosBox box(kEmulator, machine);
   box.putProgram("SCRDUMP");
   std::vector<std::string> lines;
+  if (const auto colour = ColourTheScreen(box, flow.folder.screenColour)) lines.push_back(*colour);
   if (onMedium) lines.push_back("E:");
   lines.push_back(PutFlow(box, flow, keys, "VORLAN", keysBy));
   for (const std::string& line : box.saveErrorlevel(onMedium ? "C:\\RC.TXT" : "RC.TXT")) lines.push_back(line);
@@ -625,27 +658,38 @@ TEST_F(DosRun, APathLongerThanItsFieldIsRefusedBeforeTheForms) {
   for (int y = 0; y < 25; ++y) EXPECT_EQ(dump->rowText(y).find("Vorlan V1.0"), std::string::npos);
 }
 
-// Started from 40-column text or from 80 x 50, the program sets 80 x 25
-// colour text mode: its screen is the same as from that mode.
-TEST_F(DosRun, SetsColourTextModeWhenTheScreenIsInAnother) {
+// Started from 40-column text, the program sets 80 x 25 colour text mode;
+// from 80 x 50 it keeps the mode, shows the forms on the top 25 rows and
+// blanks the rows below. Either screen's top is the same as from 80 x 25.
+TEST_F(DosRun, KeepsAnEightyColumnTextModeAndSetsOneInPlaceOfAnother) {
   box.putProgram("SETMODE");
   box.putProgram("VIDMODE");
   box.putFile("KEYS.IN", KeyBytes(KeyScript("{ESC}")));
+  std::string lines;
+  for (int k = 1; k <= 50; ++k) lines += "line " + std::to_string(k) + "\r\n";
+  box.putFile("LINES.TXT", lines);
   run({"SETMODE 3", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE3.BIN", "SETMODE 1",
        "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP MODE1.BIN", "VIDMODE MODE1.TXT", "SETMODE 3 50",
-       "VIDMODE BEFORE.TXT", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP ROWS50.BIN",
+       "VIDMODE BEFORE.TXT", "TYPE LINES.TXT", "VORLAN SAMPLE.WAD < KEYS.IN", "SCRDUMP ROWS50.BIN 50",
        "VIDMODE ROWS50.TXT"});
   EXPECT_EQ(box.file("BEFORE.TXT"), "3 50") << "SETMODE made 50 rows";
   EXPECT_EQ(box.file("MODE1.TXT"), "3 25");
-  EXPECT_EQ(box.file("ROWS50.TXT"), "3 25");
+  EXPECT_EQ(box.file("ROWS50.TXT"), "3 50") << "the 80 x 50 mode is kept";
   const std::optional<ScreenDump> fromText = box.screen("MODE3.BIN");
   ASSERT_TRUE(fromText) << box.log();
   EXPECT_EQ(fromText->rowText(5), "Enter Wad File Name                SAMPLE.WAD");
-  for (const char* dump : {"MODE1.BIN", "ROWS50.BIN"}) {
-    const std::optional<ScreenDump> fromOther = box.screen(dump);
-    ASSERT_TRUE(fromOther) << dump;
-    EXPECT_EQ(fromOther->page, fromText->page) << dump;
-    EXPECT_EQ(fromOther->row, fromText->row) << dump;
+  const std::optional<ScreenDump> fromForty = box.screen("MODE1.BIN");
+  ASSERT_TRUE(fromForty);
+  EXPECT_EQ(fromForty->page, fromText->page);
+  EXPECT_EQ(fromForty->row, fromText->row);
+  const std::optional<ScreenDump> fromFifty = box.screen("ROWS50.BIN");
+  ASSERT_TRUE(fromFifty);
+  ASSERT_EQ(fromFifty->page.size(), 50u * 160u);
+  EXPECT_EQ(fromFifty->page.substr(0, 4000), fromText->page);
+  EXPECT_EQ(fromFifty->row, fromText->row);
+  for (int y = 25; y < 50; ++y) {
+    EXPECT_EQ(fromFifty->rowText(y), "") << "row " << y << " keeps what was there before";
+    EXPECT_EQ(fromFifty->page[y * 160 + 1], 0x07) << "row " << y;
   }
 }
 

@@ -32,7 +32,7 @@ WadStuff Record(const Request& r, char (&texts)[2][4]) {
 }
 
 // The line as it lands in a file, and the length WriteBatchLine gave.
-std::string LineOf(const WadStuff& wad, long& count) {
+std::string LineOf(const WadStuff& wad, BatchLineLength& count) {
   std::FILE* file = std::tmpfile();
   if (file == nullptr) return "<no tmpfile>";
   count = WriteBatchLine(file, wad);
@@ -75,11 +75,12 @@ class BatchLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(BatchLine, IsTheOneUnterminatedLine) {
   char texts[2][4];
-  long count = 0;
+  BatchLineLength count{0, 0};
   const std::string line = LineOf(Record(GetParam().request, texts), count);
   EXPECT_EQ(line, GetParam().line);
-  EXPECT_EQ(count, static_cast<long>(line.find_last_not_of(' ') + 1))
-      << "the length counts the line without its trailing blanks";
+  EXPECT_EQ(count.bytes, static_cast<long>(line.size())) << "every byte the file holds";
+  EXPECT_EQ(count.reach, static_cast<long>(line.find_last_not_of(' ') + 1))
+      << "the reach leaves out the trailing blanks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BatchLine, ::testing::ValuesIn(kLines),
@@ -91,7 +92,8 @@ TEST(BatchLineWrite, AStreamThatTakesNothingGivesMinusOne) {
   std::FILE* readOnly = std::fopen("/dev/null", "r");
   ASSERT_NE(readOnly, nullptr);
   char texts[2][4];
-  EXPECT_EQ(WriteBatchLine(readOnly, Record({2, 0, 1, 0, 2, "1", "1", "A.WAD"}, texts)), -1);
+  EXPECT_EQ(WriteBatchLine(readOnly, Record({2, 0, 1, 0, 2, "1", "1", "A.WAD"}, texts)).bytes,
+            -1);
   std::fclose(readOnly);
 }
 
@@ -102,7 +104,7 @@ constexpr WadNameFault kDevice = WadNameFault::kDeviceOrOption;
 struct NameCase {
   const char* name;
   const char* wadName;
-  bool safe;           // as a text of the batch line
+  bool safe;           // as a text of the batch line (episode and level too)
   WadNameFault fault;  // as a WAD name DOS must open
 };
 
@@ -125,12 +127,12 @@ const NameCase kNames[] = {
     {"LineEnd", "A.WAD\r\nDEL *.*", false, kCharacter},
     {"UnitSeparator", "A\x1F.WAD", false, kCharacter},
     {"Delete", "A\x7F.WAD", false, kCharacter},
-    {"Question", "LEVEL?.WAD", true, kCharacter},
-    {"Star", "*.WAD", true, kCharacter},
-    {"Comma", "A.WAD,B.WAD", true, kCharacter},
-    {"Semicolon", "A;B.WAD", true, kCharacter},
-    {"Equals", "A=B.WAD", true, kCharacter},
-    {"Quote", "\"A.WAD\"", true, kCharacter},
+    {"Question", "LEVEL?.WAD", false, kCharacter},
+    {"Star", "*.WAD", false, kCharacter},
+    {"Comma", "A.WAD,B.WAD", false, kCharacter},
+    {"Semicolon", "A;B.WAD", false, kCharacter},
+    {"Equals", "A=B.WAD", false, kCharacter},
+    {"Quote", "\"A.WAD\"", false, kCharacter},
     {"LeadingMinus", "-NET.WAD", true, kDevice},
     {"MinusOnly", "-", true, kDevice},
     {"MinusInside", "MY-MAPS.WAD", true, kNone},

@@ -307,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNumber{"MinusAfterTheSkill", 2, "{END}-", "{END}{BS}{BS}3", &WadStuff::skill, 3},
         RefusedNumber{"MinusAfterTheDeathMatch", 3, "{END}-", "{END}{BS}{BS}-1",
                       &WadStuff::deathMatch, -1},
-        RefusedNumber{"EmptyComPort", 4, "{HOME}{DEL}", "{END}4", &WadStuff::comPort, 4},
+        RefusedNumber{"ZeroMinusForTheComPort", 4, "{HOME}{DEL}0-", "{END}{BS}{BS}4",
+                      &WadStuff::comPort, 4},
         RefusedNumber{"LoneMinusForIpx", 5, "{HOME}{DEL}-", "{END}1", &WadStuff::useIpx, -1},
         RefusedNumber{"MinusInsideThePlayers", 6, "{HOME}{DEL}5-", "{END}{BS}", &WadStuff::ipxPlayers,
                       5}),
@@ -318,10 +319,10 @@ struct NumberText {
   bool whole;
 };
 
-TEST(NumberTexts, AreOneOptionalMinusThenDigitsWithinSixteenBits) {
+TEST(NumberTexts, AreEmptyOrOneOptionalMinusThenDigitsWithinSixteenBits) {
   const NumberText rows[] = {
       {"0", true},       {"-1", true},      {"99", true},     {"007", true},   {"-0", true},
-      {"32767", true},   {"-32768", true},  {"", false},      {"-", false},    {"0-", false},
+      {"32767", true},   {"-32768", true},  {"", true},       {"-", false},    {"0-", false},
       {"5-", false},     {"--1", false},    {"+1", false},    {" 1", false},   {"1 ", false},
       {"1a", false},     {"32768", false},  {"-32769", false}, {"70000", false},
       {"99999999999999999999", false},

@@ -187,6 +187,13 @@ const Flow kFlows[] = {
      // refusal is erased once the form is accepted.
      "{ENTER}{TAB}{END}{BS}|{ENTER}{BS}5{ENTER}", 0,
      "SERsetup -COM2 -SKILL 1 -WARP 2 5 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"SeparatorsInEpisodeAndLevelRefused", kDefaultSettings, {"A.WAD"},
+     // DOS would split the line at ',' and ';=' as at a blank.
+     "{ENTER}{END}{BS}%,{TAB}{END}{BS};={ENTER}{END}{BS}{BS}3{ENTER}{END}{BS}{BS}5{ENTER}", 0,
+     "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE A.WAD    ", kDefaultSettings, "", ""},
+    {"EmptiedComPortIsZero", kDefaultSettings, {"A.WAD"},
+     "{ENTER}{TAB}{TAB}{TAB}{TAB}{HOME}{DEL}{ENTER}", 0,
+     "SERsetup -COM0 -SKILL 1 -WARP 2 7 -FILE A.WAD    ", Bytes("\0\0\0\0\x01\0\0\0\x02\0"), "", ""},
     {"WideSettingsKeptWhole", kWideSettings, {"A.WAD"}, "{ENTER}{ENTER}", 0,
      "SERsetup -COM100 -SKILL 5 -DEATHMATCH -WARP 2 7 -FILE A.WAD    ", kWideSettings, "", ""},
     {"SettingsCannotBeSaved", std::nullopt, {"A.WAD"}, "{ENTER}{ENTER}", 0,
@@ -279,7 +286,7 @@ TEST_F(LauncherRun, RefusedEpisodeSaysWhyOnTheMessageLine) {
   // Keys: Enter, '>' typed into the episode, Enter (refused), then Esc.
   console.watchKey(3);
   EXPECT_EQ(Run({"A.WAD"}, "{ENTER}>{ENTER}{ESC}"), 1);
-  std::string expected = "Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!";
+  std::string expected = kWarpTextRefusal;
   expected += std::string(80 - expected.size(), ' ');
   EXPECT_EQ(console.lineThen(), expected);
   EXPECT_EQ(console.colourThen(), 0x4F);
@@ -430,9 +437,9 @@ TEST_F(LauncherRun, LineLongerThanDosReadsIsWrittenWholeAndShown) {
       "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD " + addOn + " " + addOn + " " + addOn + " ";
   ASSERT_GT(line.size(), 127u);
   EXPECT_EQ(FileBytes("LoadWad.bat"), line);
-  // The count leaves out the blank the line ends with.
+  // The count is the file's own length, the blank it ends with too.
   ExpectLine(kMessageRow,
-             "LoadWad.bat Line Is " + std::to_string(line.size() - 1) +
+             "LoadWad.bat Line Is " + std::to_string(line.size()) +
                  " Characters: DOS Cuts It At 127!",
              0x4F);
 }

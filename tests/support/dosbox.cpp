@@ -354,13 +354,17 @@ std::optional<std::string> DosBox::mediumFile(const std::string& name) const { r
 
 std::optional<ScreenDump> DosBox::screen(const std::string& name) const {
   const std::optional<std::string> bytes = file(name);
-  if (!bytes || bytes->size() != 4004) return std::nullopt;
+  constexpr std::size_t kRowBytes = 160, kCursorBytes = 4;
+  if (!bytes || bytes->size() < 25 * kRowBytes + kCursorBytes || (bytes->size() - kCursorBytes) % kRowBytes != 0) {
+    return std::nullopt;
+  }
+  const std::size_t pageBytes = bytes->size() - kCursorBytes;
   ScreenDump dump;
-  dump.page = bytes->substr(0, 4000);
-  dump.row = static_cast<unsigned char>((*bytes)[4000]);
-  dump.column = static_cast<unsigned char>((*bytes)[4001]);
-  dump.firstLine = static_cast<unsigned char>((*bytes)[4002]);
-  dump.lastLine = static_cast<unsigned char>((*bytes)[4003]);
+  dump.page = bytes->substr(0, pageBytes);
+  dump.row = static_cast<unsigned char>((*bytes)[pageBytes]);
+  dump.column = static_cast<unsigned char>((*bytes)[pageBytes + 1]);
+  dump.firstLine = static_cast<unsigned char>((*bytes)[pageBytes + 2]);
+  dump.lastLine = static_cast<unsigned char>((*bytes)[pageBytes + 3]);
   return dump;
 }
 

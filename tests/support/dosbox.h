@@ -15,7 +15,8 @@
 
 // The 4004 bytes SCRDUMP writes: the text page, then the cursor.
 struct ScreenDump {
-  std::string page;  // 4000 bytes: character and colour byte of each cell
+  std::string page;  // 160 bytes a row (25 rows unless SCRDUMP was asked for more):
+                     // character and colour byte of each cell
   int row = -1;      // the cursor, from 0
   int column = -1;
   int firstLine = -1;  // its shape: first and last scan line

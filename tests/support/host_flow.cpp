@@ -46,6 +46,7 @@ FlowOutcome RunFlowOnHost(const FlowFolder& folder, const std::vector<std::strin
   con::MemoryConsole console;
   console.setDryHandler(KeepGoingOnDryScript);
   for (std::int16_t key : keys) console.pushKey(key);
+  console.setStartAttribute(folder.screenColour);
   con::installBackend(&console);
 
   CommandLine line("VORLAN", arguments);

@@ -3,6 +3,7 @@
 // VORLAN.COM must match byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ struct FlowFolder {
   std::vector<std::string> folders;          // sub-folders to make
   std::vector<std::string> readOnly;         // files no one may write
   bool readOnlyFolder = false;               // nothing may be made or written in it
+  // The colour the screen was cleared in before the run, the one under the
+  // cursor when it starts.
+  std::uint8_t screenColour = 0x07;
 };
 
 // What a run leaves: the screen as the program leaves it, its exit code

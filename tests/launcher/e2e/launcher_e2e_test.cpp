@@ -229,7 +229,7 @@ const HostileCase kHostileCases[] = {
      "Wad Names Can't Hold Blanks, | < > , ; = ? * \" Or Control Characters!", {"Escape"}, 1,
      std::nullopt, std::nullopt},
     {"EmptyEpisode", "true", "A.WAD", {"Enter", "End", "BSpace", "Enter"},
-     "Episode And Level Can't Be Empty Or Hold Blanks, | < > Or Control Characters!", {"Escape"},
+     "Episode And Level Can't Be Empty Or Hold Blanks, | < > , ; = ? * \" Or Controls!", {"Escape"},
      1, std::nullopt, std::nullopt},
     {"LongOnlyByItsTrailingBlanks", "true", "A.WAD N N", {"Tab", "End"}, "",
      {"BSpace", "-l " + kFiftyN, "Tab", "BSpace", "-l " + kThirtyN, "Enter", "Enter"}, 0,
