@@ -269,7 +269,8 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
     flowing.replace(end, 2, " ");
   }
   for (const char* shown :
-       {"See VORLAN.TXT.", "Errorlevels: 0 ", " 8 not enough memory", " 9 a processor", " 130 "}) {
+       {"See VORLAN.TXT (in the package: \\DOC\\VORLAN\\VORLAN.TXT).", "Errorlevels: 0 ", " 8 not enough memory",
+        " 9 a processor", " 130 "}) {
     EXPECT_NE(flowing.find(shown), std::string::npos) << shown << " in\n" << *usage;
   }
   for (const char* hostOnly : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
