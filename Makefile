@@ -1,11 +1,16 @@
 # The two everyday commands: `make run` and `make test`. Each first checks
 # the Debian packages it needs (setup/packages.txt) and installs what is
-# missing; with everything there it calls no package tool.
+# missing; with everything there it calls no package tool. A plain `make`
+# builds build/vorlan and nothing else.
+.DEFAULT_GOAL := all
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 DOS_BUILD := build-dos
 CMAKE_FLAGS ?=
+# The builds show the compiler's warnings and errors, not the build tool's
+# progress lines (see setup/build.sh).
+BUILD_TOOL := sh setup/build.sh
 
 .PHONY: all build build-asan dos test test-builds test-normal test-asan run install clean
 
@@ -33,21 +38,21 @@ setup-fuzz:
 setup-bench:
 	@$(NEEDS) run bench
 
-all: build
+all: build-launcher
 
 build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAN_TESTS=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(BUILD_TOOL) $(BUILD) -j $(JOBS)
 
 build-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORLAN_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@$(BUILD_TOOL) $(ASAN_BUILD) -j $(JOBS)
 
 # VORLAN.COM for MS-DOS and its tools, built by clang for real mode with the
 # runtime of dos/ (see dos/toolchain.cmake).
 dos: setup-dos
 	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake >/dev/null
-	@cmake --build $(DOS_BUILD) -j $(JOBS)
+	@$(BUILD_TOOL) $(DOS_BUILD) -j $(JOBS)
 
 # Every test, in a normal build and in a sanitizer build; both run the DOS
 # build in DOSBox too, and take the DOS package apart; the normal build also
@@ -59,11 +64,11 @@ test-builds: test-normal test-asan
 
 test-normal: build dos dos-package deb
 	@echo "== tests: normal build =="
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS)
 
 test-asan: build-asan dos dos-package
 	@echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build =="
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD) --output-on-failure --progress -j $(JOBS)
 
 # The DOS package: build-pkg/vorlan.zip, laid out as DOS package managers
 # install it (see packaging/dos_package.sh).
@@ -88,7 +93,7 @@ deb: setup-deb
 build-launcher: setup-run
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVORLAN_TESTS=OFF) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target vorlan
+	@$(BUILD_TOOL) $(BUILD) -j $(JOBS) --target vorlan
 
 # `make run` starts the launcher in the scratch folder build/run/, so that
 # LoadWad.bat and Pelvorn.CFG never land in the source tree, on a sample WAD
@@ -154,7 +159,7 @@ FUZZ_CXX ?= clang++
 build-fuzz: setup-fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVORLAN_FUZZ=ON -DVORLAN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@$(BUILD_TOOL) $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: build-fuzz
 	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PROCESSES)

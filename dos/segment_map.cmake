@@ -1,13 +1,13 @@
 # The segment map of a linked DOS program, from its linker symbols (nm of
-# ELF): printed, and written into OUTPUT as the rows of the README's table.
-# With README set, that table in README (between the lines
+# ELF): printed, and written into OUTPUT as the rows of the table in
+# HACKING.md. With PAGE set, that table in PAGE (between the lines
 # "<!-- segment map -->" and "<!-- end of the segment map -->") is written
 # anew from OUTPUT instead.
-if(README)
+if(PAGE)
   file(READ ${OUTPUT} rows)
-  file(READ ${README} text)
+  file(READ ${PAGE} text)
   string(REGEX REPLACE "(<!-- segment map -->\n).*(<!-- end of the segment map -->)" "\\1${rows}\\2" text "${text}")
-  file(WRITE ${README} "${text}")
+  file(WRITE ${PAGE} "${text}")
   return()
 endif()
 

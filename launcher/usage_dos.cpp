@@ -16,4 +16,4 @@ const char* const kUsageDetails =
     "8 not enough memory (a whole 64 KiB segment is needed), 9 a processor\n"
     "older than a 386, 130 ended with Ctrl-C or Ctrl-Break.\n"
     "\n"
-    "See VORLAN.TXT.\n";
+    "See VORLAN.TXT (in the package: \\DOC\\VORLAN\\VORLAN.TXT).\n";

@@ -269,7 +269,8 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
     flowing.replace(end, 2, " ");
   }
   for (const char* shown :
-       {"See VORLAN.TXT.", "Errorlevels: 0 ", " 8 not enough memory", " 9 a processor", " 130 "}) {
+       {"See VORLAN.TXT (in the package: \\DOC\\VORLAN\\VORLAN.TXT).", "Errorlevels: 0 ", " 8 not enough memory",
+        " 9 a processor", " 130 "}) {
     EXPECT_NE(flowing.find(shown), std::string::npos) << shown << " in\n" << *usage;
   }
   for (const char* hostOnly : {"--", "vorlan(1)", "signal", "Exit codes", "vorlan "}) {
@@ -457,20 +458,20 @@ TEST(DosUsersPage, IsADosTextFileThatTellsHowToLink) {
 
 namespace {
 
-// The README's segment map is the one make dos printed when it linked
+// HACKING.md's segment map is the one make dos printed when it linked
 // VORLAN.COM (build-dos/SEGMENTS.md): a layout that moved makes it stale.
-TEST(DosSegmentMap, InTheReadmeIsTheOneLinked) {
+TEST(DosSegmentMap, InTheDevelopersGuideIsTheOneLinked) {
   std::ifstream linked(DosBox::BuildFolder() + "/SEGMENTS.md", std::ios::binary);
   if (!linked) GTEST_FAIL() << "the DOS build is missing (no SEGMENTS.md in " << DosBox::BuildFolder() << "): run make dos";
   const std::string rows((std::istreambuf_iterator<char>(linked)), std::istreambuf_iterator<char>());
-  std::ifstream readme(VORLAN_README, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  std::ifstream page(VORLAN_HACKING, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
   const std::string begin = "<!-- segment map -->\n";
   const std::size_t start = text.find(begin);
   const std::size_t end = text.find("<!-- end of the segment map -->");
-  ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << "no segment map in README.md";
+  ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << "no segment map in HACKING.md";
   EXPECT_EQ(text.substr(start + begin.size(), end - start - begin.size()), rows)
-      << "README.md's segment map is stale: write it anew with\n  cmake -DREADME=README.md -DOUTPUT="
+      << "HACKING.md's segment map is stale: write it anew with\n  cmake -DPAGE=HACKING.md -DOUTPUT="
       << DosBox::BuildFolder() << "/SEGMENTS.md -P dos/segment_map.cmake";
 }
 

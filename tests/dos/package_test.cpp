@@ -1,7 +1,7 @@
 // The DOS package as a DOS user gets it: build-pkg/vorlan.zip unpacked into
 // the folder DOSBox mounts as C:, its names and texts as DOS tools expect
-// them, its description's fields, and BIN\VORLAN.COM run from there
-// through both forms.
+// them, its description's fields, its page's word on where things are, and
+// the program run from there and from a game's folder through both forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +96,27 @@ TEST_F(DosPackage, HoldsItsPartsUnderDosNames) {
   EXPECT_TRUE(AllLinesEndInCrLf(read("DOC/VORLAN/VORLAN.TXT")));
 }
 
+// The user's page tells where the package put things: every place under
+// \BIN or \DOC it names is in the package, and it names the program's and
+// its own.
+TEST_F(DosPackage, ItsPageNamesWhereThingsAre) {
+  const std::string page = read("DOC/VORLAN/VORLAN.TXT");
+  const std::regex place(R"(\\((BIN|DOC)(\\[A-Z0-9_~]{1,8}(\.[A-Z0-9]{1,3})?)+))");
+  std::vector<std::string> named;
+  for (auto match = std::sregex_iterator(page.begin(), page.end(), place); match != std::sregex_iterator();
+       ++match) {
+    std::string entry = (*match)[1];
+    std::replace(entry.begin(), entry.end(), '\\', '/');
+    // A program is named without its extension, as DOS runs it.
+    if (entry.rfind("BIN/", 0) == 0 && entry.find('.') == std::string::npos) entry += ".COM";
+    EXPECT_TRUE(std::filesystem::exists(box.path(entry))) << (*match)[0] << " is not in the package";
+    named.push_back(entry);
+  }
+  for (const char* needed : {"BIN/VORLAN.COM", "DOC/VORLAN/VORLAN.TXT"}) {
+    EXPECT_NE(std::find(named.begin(), named.end(), needed), named.end()) << needed << " is not named in\n" << page;
+  }
+}
+
 // The description a package manager reads: Begin3 to End, one "Field: value"
 // a line, CR LF.
 TEST_F(DosPackage, DescribesItselfInItsLsm) {
@@ -139,17 +160,23 @@ TEST_F(DosPackage, CarriesTheSource) {
   }
   for (const std::string& entry : entries) {
     EXPECT_EQ(entry.rfind(top, 0), 0u) << entry;
-    EXPECT_EQ(entry.find("/build"), std::string::npos) << "a build folder in the source: " << entry;
+    // The build folders are build/ and build-*/ at the top; a source file
+    // may well have "build" in its name.
+    EXPECT_NE(entry.rfind(top + "build/", 0), 0u) << "a build folder in the source: " << entry;
+    EXPECT_NE(entry.rfind(top + "build-", 0), 0u) << "a build folder in the source: " << entry;
   }
 }
 
 const std::string kSampleWad("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28);
 
-// Unpacked as it is, BIN\VORLAN.COM runs from C:\ through both forms and
-// writes its files where it was started. The WAD is given as the user's
-// page says: a host file with a long name by the 8.3 alias DIR shows.
+// Unpacked as it is, the program runs through both forms and writes its
+// files in the folder it was started in: from C:\ as BIN\VORLAN.COM, and
+// from a game's folder as \BIN\VORLAN, as the page tells. The WAD is given
+// as the page says: a host file with a long name by the 8.3 alias DIR shows.
 struct PackageRun {
   const char* name;
+  const char* folder;    // the folder it is started in, below C:\ ("" for C:\ itself)
+  const char* command;   // how it is started there
   const char* hostFile;  // the WAD's name in the host's folder
   const char* typed;     // the name VORLAN is given
   const char* batch;
@@ -157,16 +184,22 @@ struct PackageRun {
 
 class DosPackageRun : public DosPackage, public ::testing::WithParamInterface<PackageRun> {};
 
-TEST_P(DosPackageRun, RunsFromItsBinFolder) {
+TEST_P(DosPackageRun, RunsWhereThePageSays) {
   const PackageRun& run = GetParam();
-  box.putFile(run.hostFile, kSampleWad);
+  const std::string folder = run.folder;
+  const std::string here = folder.empty() ? "" : folder + "/";
+  if (!folder.empty()) std::filesystem::create_directory(box.path(folder));
+  box.putFile(here + run.hostFile, kSampleWad);
   box.putFile("KEYS.IN", KeyBytes(KeyScript("{ENTER}{ENTER}")));
-  std::vector<std::string> lines = {"DIR > DIR.TXT", std::string("BIN\\VORLAN.COM ") + run.typed + " < KEYS.IN"};
-  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  std::vector<std::string> lines;
+  if (!folder.empty()) lines.push_back("CD " + folder);
+  lines.push_back("DIR > \\DIR.TXT");
+  lines.push_back(std::string(run.command) + " " + run.typed + " < \\KEYS.IN");
+  for (const std::string& line : box.saveErrorlevel("\\RC.TXT")) lines.push_back(line);
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), 0) << box.log();
-  EXPECT_EQ(box.file("LOADWAD.BAT"), run.batch);
-  EXPECT_EQ(box.file("PELVORN.CFG"), std::string("\x02\0\0\0\x01\0\0\0\x02\0", 10));
+  EXPECT_EQ(read(here + "LOADWAD.BAT"), run.batch);
+  EXPECT_EQ(read(here + "PELVORN.CFG"), std::string("\x02\0\0\0\x01\0\0\0\x02\0", 10));
   // DIR lists the name as "NAME     EXT".
   std::string listed = run.typed;
   const std::size_t dot = listed.find('.');
@@ -175,9 +208,12 @@ TEST_P(DosPackageRun, RunsFromItsBinFolder) {
 }
 
 const PackageRun kPackageRuns[] = {
-    {"AnEightThreeName", "SAMPLE.WAD", "SAMPLE.WAD", "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    "},
-    {"ALongHostNameByItsAlias", "longname-levels.wad", "LONGNA~1.WAD",
+    {"AnEightThreeName", "", "BIN\\VORLAN.COM", "SAMPLE.WAD", "SAMPLE.WAD",
+     "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    "},
+    {"ALongHostNameByItsAlias", "", "BIN\\VORLAN.COM", "longname-levels.wad", "LONGNA~1.WAD",
      "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE LONGNA~1.WAD    "},
+    {"FromTheGamesFolder", "GAME", "\\BIN\\VORLAN", "SAMPLE.WAD", "SAMPLE.WAD",
+     "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, DosPackageRun, ::testing::ValuesIn(kPackageRuns),

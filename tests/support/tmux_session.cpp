@@ -22,6 +22,12 @@ namespace {
 
 constexpr double kLimitSeconds = 10.0;  // how long any expected screen may take to come
 
+// The pane is a UTF-8 terminal (tmux -u), and tmux, its shell and what runs
+// there take this locale whatever the caller's is (none at all on a fresh
+// system), so what is drawn and read back does not depend on who runs the
+// tests. A test that wants another locale sets it on its own command line.
+constexpr const char* kTerminalLocale = "C.UTF-8";
+
 // Applies one SGR sequence's parameters to the drawing state.
 void ApplySgr(const std::vector<int>& parameters, Cell& pen) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -148,6 +154,7 @@ bool ControlClient::launch(const std::string& socket, const std::string& session
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     unsetenv("TMUX");
+    setenv("LC_ALL", kTerminalLocale, 1);
     execlp("tmux", "tmux", "-u", "-L", socket.c_str(), "-f", "/dev/null", "-C", "attach-session",
            "-t", session.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -349,7 +356,7 @@ void TmuxTest::TearDown() {
 }
 
 std::string TmuxTest::tmuxCommandLine() const {
-  return "env -u TMUX tmux -u -L " + socket_ + " -f /dev/null ";
+  return std::string("env -u TMUX LC_ALL=") + kTerminalLocale + " tmux -u -L " + socket_ + " -f /dev/null ";
 }
 
 std::string TmuxTest::tmux(const std::string& arguments) { return control_.run(arguments); }

@@ -14,6 +14,17 @@ installed_version() {
   [ -f "$INSTALLED" ] && node -e 'process.stdout.write(require(process.argv[1]).version)' "$INSTALLED" 2>/dev/null
 }
 
+# The line of npm's log that tells why it failed: the first error line that
+# is more than a code ("npm error code E404", "npm ERR! errno ...") or the
+# pointer to npm's own debug log; else the log's last line.
+NpmReason() {
+  reason=$(sed -n -E '/^npm (error|ERR!) +(code|errno|syscall|path|dest|signal|command|cwd)( |$)/d
+                      /A complete log of this run/d
+                      s/^npm (error|ERR!) +//p' "$1" | grep -v '^[[:space:]]*$' | head -n 1)
+  [ -n "$reason" ] || reason=$(grep -v '^[[:space:]]*$' "$1" | tail -n 1)
+  printf '%s' "${reason:-npm printed nothing}"
+}
+
 for tool in node npm; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "dosbox-x: $tool not found: install the Debian packages nodejs and npm" >&2
@@ -21,9 +32,11 @@ for tool in node npm; do
   fi
 done
 [ "$(installed_version)" = "$VERSION" ] && exit 0
-if ! npm install --prefix "$HERE" --no-save --no-package-lock --no-audit --no-fund --silent \
+echo "dosbox-x: installing $PACKAGE@$VERSION from the npm registry into $HERE/node_modules"
+# npm's errors stay in the log, and the line that tells why is shown.
+if ! npm install --prefix "$HERE" --no-save --no-package-lock --no-audit --no-fund --loglevel=error \
      "$PACKAGE@$VERSION" >"$HERE/install.log" 2>&1; then
-  echo "dosbox-x: npm could not install $PACKAGE@$VERSION (see $HERE/install.log)" >&2
+  echo "dosbox-x: npm could not install $PACKAGE@$VERSION: $(NpmReason "$HERE/install.log") (npm's words in $HERE/install.log)" >&2
   exit 1
 fi
 if [ "$(installed_version)" != "$VERSION" ]; then
