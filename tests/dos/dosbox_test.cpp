@@ -365,20 +365,20 @@ TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
   EXPECT_GT(found, 10);
 }
 
-// Keys that come while VORLAN.COM scans a WAD with no level code, 2 MiB
-// (256 block reads) or, where only a key can end the wait, 1 GiB of holes:
-// KEYAFTER types them into the BIOS keyboard buffer after so many reads,
-// Enter for the first form at once. Whatever ends the run takes every key
-// up to and including its own out of the buffer and leaves DOS no break:
-// BIOSKEYS, run right after, finds the keys typed behind it, the BIOS's
-// break flag clear and INT 1Bh as it was before.
+// Keys that come while VORLAN.COM scans a WAD with no level code: 1 GiB of
+// holes where a key is to end the wait (nothing else ends it so soon), 2
+// MiB where the keys are for the second form. KEYAFTER types them into the
+// BIOS keyboard buffer after so many block reads, Enter for the first form
+// at once. Whatever ends the run takes every key up to and including its
+// own out of the buffer and leaves DOS no break: BIOSKEYS, run right after,
+// finds the keys typed behind it, the BIOS's break flag clear and INT 1Bh
+// as it was before.
 struct TypedDuringScan {
   const char* name;
   std::vector<std::string> keys;  // KEYAFTER's arguments after 0:1C0D
   int exitCode;
   const char* batch;  // LOADWAD.BAT at the end; null: none
   const char* left = "keys";  // what BIOSKEYS finds in the buffer
-  bool endless = false;       // the 1 GiB WAD
 };
 
 void PrintTo(const TypedDuringScan& row, std::ostream* out) { *out << row.name; }
@@ -399,9 +399,9 @@ const TypedDuringScan kTypedDuringScan[] = {
     {"KeysBehindCtrlBreakStayInTheBuffer", {"20:1E61", "20:0000", "20:2D78"}, 130, nullptr, "keys 2D78"},
     // More keys than the BIOS buffer (15) and the program's queue hold:
     // those that do not fit are dropped, never the Esc behind them.
-    {"EscBehindFortyKeysEndsTheRun", {"20:1E61*40", "20:011B"}, 1, nullptr, "keys", true},
+    {"EscBehindFortyKeysEndsTheRun", {"20:1E61*40", "20:011B"}, 1, nullptr},
     {"EscBehindFortyKeysWithAnEnterEndsTheRun", {"20:1E61*10", "20:1C0D", "20:1E61*29", "20:011B"}, 1,
-     nullptr, "keys", true},
+     nullptr},
 };
 
 class DosBoxKeysDuringScan : public DosBoxTest, public ::testing::WithParamInterface<TypedDuringScan> {};
@@ -412,7 +412,7 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
   box.putProgram("KEYAFTER");
   box.putProgram("BIOSKEYS");
   box.putProgram("SCRDUMP");
-  if (row.endless) {
+  if (row.batch == nullptr) {
     box.putFile("BIG.WAD", "");
     ASSERT_EQ(truncate(box.path("BIG.WAD").c_str(), off_t{1} << 30), 0);
   } else {
