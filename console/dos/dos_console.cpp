@@ -48,6 +48,14 @@ std::int16_t KeyOfBiosWord(std::uint16_t word) {
   return scanCode == 0 ? kCtrlC : static_cast<std::int16_t>(-scanCode);
 }
 
+// Whether the BIOS ring holds a key, read from memory: nearly every look
+// finds nothing, and makes no INT 16h then, which a multitasker (a Windows
+// DOS box) takes for a program idling on the keyboard and slows down.
+bool AnyKeyInBiosBuffer() {
+  std::uint16_t word = 0;
+  return dos::biosQueuedKeys(&word, 1) > 0;
+}
+
 // Ctrl-Break empties the BIOS buffer and then puts the word 0000h in: that
 // word belongs to the break, the keys behind it are the user's next ones.
 void TakeBreakWord() {
@@ -187,7 +195,7 @@ bool DosConsole::escapeWaiting() {
   if (ahead_ == key::kEscape) return true;
   if (inputIsFile_) return false;
   std::uint16_t word = 0;
-  while (!queue_.holdsEscape() && dos::biosPeekKey(word)) {
+  while (!queue_.holdsEscape() && AnyKeyInBiosBuffer() && dos::biosPeekKey(word)) {
     dos::biosReadKey();
     const std::int16_t key = KeyOfBiosWord(word);
     if (key == kCtrlC) {
