@@ -18,8 +18,10 @@ class Backend {
   // Blocks until pollKey has a key to give.
   virtual void waitKey() = 0;
   // Whether an Esc is among the keys typed and not yet taken, for a program
-  // busy between two looks at the keyboard. Takes no key: whatever was
-  // typed stays for pollKey, in order. Never blocks.
+  // busy between two looks at the keyboard. Never blocks. What was typed
+  // stays for pollKey, in order; a backend that reads ahead to find the Esc
+  // keeps the keys in a queue of its own (console/key_queue.h), which drops
+  // those beyond its room, never the Esc.
   virtual bool escapeWaiting() = 0;
   // The colour byte the console starts with and normvideo returns to: that
   // of the cell under the cursor when the program started, blink cleared.

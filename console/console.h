@@ -47,8 +47,9 @@ int kbhit();
 // extended key gives 0 and then its scan code on the next call.
 int getch();
 
-// Whether an Esc is among the keystrokes typed and not yet taken; takes
-// none of them (the others stay queued, in order). Never blocks.
+// Whether an Esc is among the keystrokes typed and not yet taken; getch
+// still gives them all, in order, but for those a backend's queue had no
+// room for. Never blocks.
 bool escapeWaiting();
 
 // Blocks, using no processor time, until a keystroke waits.

@@ -1,5 +1,5 @@
-# Where DOS enters the program: the start of the .COM, and the two
-# handlers DOS calls (Ctrl-Break and critical errors). Everything else of
+# Where DOS enters the program: the start of the .COM, and the handlers
+# DOS and the BIOS call (Ctrl-Break and critical errors). Everything else of
 # the start-up is in start.cpp.
     .code16
 
@@ -82,6 +82,24 @@ BreakHandler:
     pushw %cs
     popw %ds
     movb $1, BreakPending
+    popw %ds
+    iret
+
+    # INT 1Bh: the keyboard interrupt saw Ctrl-Break (it has emptied the
+    # BIOS buffer, set the break flag at 0040:0071 and puts the key word
+    # 0000h in after this). Noted here as INT 23h notes it, and kept from
+    # DOS: DOS's own handler would leave a break pending that the shell
+    # acts on after the program has ended (MS-DOS holds a ^C in the
+    # console driver; FreeDOS reads the flag at 0040:0071, cleared here).
+    .globl KeyboardBreakHandler
+KeyboardBreakHandler:
+    pushw %ds
+    pushw %cs
+    popw %ds
+    movb $1, BreakPending
+    pushw $0x0040
+    popw %ds
+    andb $0x7F, 0x71
     popw %ds
     iret
 

@@ -150,6 +150,20 @@ std::uint32_t dosGetVector(std::uint8_t number) {
   return static_cast<std::uint32_t>(segment) << 16 | offset;
 }
 
+// AH=25h with DS the handler's segment, CX carrying it in.
+void dosSetFarVector(std::uint8_t number, std::uint32_t handler) {
+  const auto segment = static_cast<std::uint16_t>(handler >> 16);
+  const auto offset = static_cast<std::uint16_t>(handler & 0xFFFF);
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %%cx, %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      :
+      : "a"(0x2500 | number), "c"(segment), "d"(offset)
+      : "memory");
+}
+
 // AH=31h terminate and stay resident: AL the exit code, DX the paragraphs
 // to keep.
 void dosKeepResident(std::uint16_t paragraphs, std::uint8_t code) {
@@ -189,6 +203,23 @@ bool biosStoreKey(std::uint16_t key) {
   std::uint16_t ax = 0x0500;
   asm volatile("int $0x16" : "+a"(ax) : "c"(key) : "memory");
   return (ax & 0xFF) == 0;
+}
+
+// INT 16h AH=01h keystroke status: ZF clear when a key waits, AX the key
+// (left in the buffer).
+bool biosPeekKey(std::uint16_t& key) {
+  std::uint16_t ax = 0x0100;
+  bool none = false;
+  asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "memory");
+  key = ax;
+  return !none;
+}
+
+// INT 16h AH=00h read a keystroke: waits; AX the key, taken out of the buffer.
+std::uint16_t biosReadKey() {
+  std::uint16_t ax = 0x0000;
+  asm volatile("int $0x16" : "+a"(ax) : : "memory");
+  return ax;
 }
 
 // INT 10h AH=0Fh: AL the video mode, AH the columns, BH the page.

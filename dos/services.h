@@ -52,6 +52,8 @@ std::uint8_t dosReadKey();
 void dosSetVector(std::uint8_t number, void (*handler)());
 // The handler an interrupt vector points to: segment << 16 | offset.
 std::uint32_t dosGetVector(std::uint8_t number);
+// Points the vector at a handler outside the program (as dosGetVector gave it).
+void dosSetFarVector(std::uint8_t number, std::uint32_t handler);
 // Ends the program but keeps its first `paragraphs` (16 bytes each, from
 // the PSP on) in memory, for a handler that stays behind.
 [[noreturn]] void dosKeepResident(std::uint16_t paragraphs, std::uint8_t code);
@@ -76,6 +78,12 @@ int biosQueuedKeys(std::uint16_t* keys, int room);
 // Puts a key (scan code << 8 | character) at the end of the BIOS keyboard
 // buffer, as if typed (INT 16h); false when the buffer is full.
 bool biosStoreKey(std::uint16_t key);
+
+// The keyboard through the BIOS (INT 16h), the key as a word as above:
+// whether a key waits, and which, leaving it there; and the next key,
+// taken out of the buffer (it waits for one).
+bool biosPeekKey(std::uint16_t& key);
+std::uint16_t biosReadKey();
 
 // Video (INT 10h): mode, cursor, teletype.
 std::uint8_t biosVideoMode();
@@ -104,7 +112,8 @@ void videoReadTextPage(void* cells, std::uint16_t bytes);
 void videoFillTextPage(std::uint16_t offset, std::uint16_t cell, std::uint16_t count);
 std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
 
-// Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on.
+// Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on,
+// and by the keyboard's break handler (INT 1Bh).
 extern "C" volatile std::uint8_t BreakPending;
 
 }  // namespace dos

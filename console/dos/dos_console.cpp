@@ -7,6 +7,7 @@
 #include "dos/services.h"
 
 extern "C" void BreakHandler();
+extern "C" void KeyboardBreakHandler();
 
 namespace con {
 
@@ -14,12 +15,10 @@ namespace {
 
 constexpr std::uint8_t kColourText80x25 = 3;
 constexpr std::uint8_t kBreakVector = 0x23;
+constexpr std::uint8_t kKeyboardBreakVector = 0x1B;
 constexpr std::int16_t kStandardInput = 0;
 constexpr std::int16_t kCtrlC = 3;
 constexpr std::uint8_t kBreakExitCode = 130;
-// More than the BIOS ring holds (15 keys, or a larger ring set up by a
-// keyboard program).
-constexpr int kQueuedKeysSeen = 64;
 // The BIOS clock counts 1573040 ticks a day, 54.9 ms each.
 constexpr std::uint32_t kTicksPerDay = 1573040;
 
@@ -40,17 +39,41 @@ std::uint8_t clampedPlace(int place, int count) {
   return static_cast<std::uint8_t>(place > count ? count - 1 : place - 1);
 }
 
+// A key word of the BIOS (scan code << 8 | character) as a key code.
+std::int16_t KeyOfBiosWord(std::uint16_t word) {
+  const auto character = static_cast<std::uint8_t>(word & 0xFF);
+  if (character != 0) return character;
+  const auto scanCode = static_cast<std::uint8_t>(word >> 8);
+  // Ctrl-Break leaves the word 0000h.
+  return scanCode == 0 ? kCtrlC : static_cast<std::int16_t>(-scanCode);
+}
+
+// Whether the BIOS ring holds a key, read from memory: nearly every look
+// finds nothing, and makes no INT 16h then, which a multitasker (a Windows
+// DOS box) takes for a program idling on the keyboard and slows down.
+bool AnyKeyInBiosBuffer() {
+  std::uint16_t word = 0;
+  return dos::biosQueuedKeys(&word, 1) > 0;
+}
+
+// Ctrl-Break empties the BIOS buffer and then puts the word 0000h in: that
+// word belongs to the break, the keys behind it are the user's next ones.
+void TakeBreakWord() {
+  std::uint16_t word = 0;
+  if (dos::biosPeekKey(word) && word == 0) dos::biosReadKey();
+}
+
 // Colour text mode 3 at 80 columns, with 25 rows or more (28, 43 or 50 in
 // a smaller font): its rows are 160 bytes apart whatever their number, so
 // the forms stand on the top 25 rows as on an 80 x 25 screen.
-bool inColourText80Columns() {
+bool InColourText80Columns() {
   return dos::biosVideoMode() == kColourText80x25 && dos::biosTextColumns() == kColumns &&
          dos::biosTextRows() >= kRows;
 }
 
 // Blanks the rows below the forms' 25, on a screen of more, so that the
 // whole page is clear from the start as on an 80 x 25 screen.
-void blankRowsBelowTheForms(int rows, std::uint8_t colour) {
+void BlankRowsBelowTheForms(int rows, std::uint8_t colour) {
   if (rows <= kRows) return;
   const auto blank = static_cast<std::uint16_t>(colour << 8 | ' ');
   dos::videoFillTextPage(kBufferBytes, blank, static_cast<std::uint16_t>((rows - kRows) * kColumns));
@@ -78,13 +101,13 @@ DosConsole::~DosConsole() { close(); }
 // The mode is kept where the forms can be shown in it, and set to 80 x 25
 // colour text only where they cannot (40 columns, graphics).
 bool DosConsole::open(const char*& reason) {
-  if (!inColourText80Columns()) dos::biosSetVideoMode(kColourText80x25);
-  if (!inColourText80Columns()) {
+  if (!InColourText80Columns()) dos::biosSetVideoMode(kColourText80x25);
+  if (!InColourText80Columns()) {
     reason = "an 80 x 25 colour text screen is needed";
     return false;
   }
   startAttribute_ = static_cast<std::uint8_t>(dos::biosAttributeUnderCursor() & 0x7F);
-  blankRowsBelowTheForms(dos::biosTextRows(), startAttribute_);
+  BlankRowsBelowTheForms(dos::biosTextRows(), startAttribute_);
   const KeySource keys = keySourceOfStandardInput();
   inputIsFile_ = keys != KeySource::kKeyboard;
   inputEnded_ = keys == KeySource::kNothing;
@@ -92,6 +115,10 @@ bool DosConsole::open(const char*& reason) {
   shapeShown_ = -1;
   dos::BreakPending = 0;
   dos::dosSetVector(kBreakVector, BreakHandler);
+  // DOS puts INT 23h back when the program ends, but not INT 1Bh: close()
+  // does, and every way out of the program passes through it.
+  keyboardBreakVector_ = dos::dosGetVector(kKeyboardBreakVector);
+  dos::dosSetVector(kKeyboardBreakVector, KeyboardBreakHandler);
   open_ = true;
   return true;
 }
@@ -100,6 +127,7 @@ void DosConsole::close() {
   if (!open_) return;
   leaveScreen();
   flush();
+  dos::dosSetFarVector(kKeyboardBreakVector, keyboardBreakVector_);
   open_ = false;
   if (installedBackend() == this) installBackend(nullptr);
 }
@@ -141,10 +169,15 @@ std::int16_t DosConsole::keyFromKeyboard() {
   return scanCode == 0 ? kCtrlC : static_cast<std::int16_t>(-scanCode);
 }
 
+std::int16_t DosConsole::keyTakenAhead() {
+  const std::int16_t key = ahead_;
+  ahead_ = 0;
+  return key != 0 ? key : queue_.take();
+}
+
 std::int16_t DosConsole::pollKey() {
   actOnBreak();
-  std::int16_t key = ahead_;
-  ahead_ = 0;
+  std::int16_t key = keyTakenAhead();
   if (key == 0 && open_) key = inputIsFile_ ? keyFromFile() : keyFromKeyboard();
   actOnBreak();
   if (key == kCtrlC) EndRunOnBreak();
@@ -155,7 +188,7 @@ void DosConsole::waitKey() {
   if (!open_) return;
   for (;;) {
     actOnBreak();
-    if (ahead_ != 0) return;
+    if (ahead_ != 0 || !queue_.empty()) return;
     if (inputIsFile_) {
       ahead_ = keyFromFile();
       return;
@@ -166,25 +199,32 @@ void DosConsole::waitKey() {
 }
 
 // A redirected input is read only when a form asks for a key: its bytes are
-// all the keys of the run, meant for the forms in their order.
+// all the keys of the run, meant for the forms in their order. The
+// keyboard's keys are taken out of the BIOS buffer, not only looked at: it
+// holds 15 keys and drops what comes while it is full, so an Esc typed
+// behind many keys would never get in. They are taken through the BIOS,
+// not DOS, which would act on a Ctrl-C itself and echo "^C" on the screen.
 bool DosConsole::escapeWaiting() {
   if (!open_) return false;
   actOnBreak();
   if (ahead_ == key::kEscape) return true;
   if (inputIsFile_) return false;
-  std::uint16_t keys[kQueuedKeysSeen];
-  const int count = dos::biosQueuedKeys(keys, kQueuedKeysSeen);
-  for (int i = 0; i < count; ++i) {
-    const auto character = static_cast<std::uint8_t>(keys[i] & 0xFF);
-    // Ctrl-Break leaves the key 0000h; DOS would see either only once
-    // every key before it had been read.
-    if (keys[i] == 0 || character == kCtrlC) EndRunOnBreak();
-    if (character == key::kEscape) return true;
+  std::uint16_t word = 0;
+  while (!queue_.holdsEscape() && AnyKeyInBiosBuffer() && dos::biosPeekKey(word)) {
+    dos::biosReadKey();
+    const std::int16_t key = KeyOfBiosWord(word);
+    if (key == kCtrlC) {
+      dos::BreakPending = 1;
+      break;
+    }
+    queue_.put(key);
   }
-  return false;
+  actOnBreak();
+  return queue_.holdsEscape();
 }
 
 void EndRunOnBreak() {
+  TakeBreakWord();
   home.close();
   dos::dosExit(kBreakExitCode);
 }

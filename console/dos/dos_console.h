@@ -2,12 +2,14 @@
 // B800:0000, the cursor placed and shaped through the video BIOS, keys read
 // through DOS (from the keyboard, or from a file when standard input is
 // redirected). Ctrl-C and Ctrl-Break end the run with exit code 130,
-// except inside a CriticalSection, at whose end they take effect.
+// except inside a CriticalSection, at whose end they take effect; either
+// leaves DOS no break to act on once the program has ended.
 #pragma once
 
 #include <cstdint>
 
 #include "console/backend.h"
+#include "console/key_queue.h"
 
 namespace con {
 
@@ -29,8 +31,10 @@ class DosConsole : public Backend {
   void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
   std::int16_t pollKey() override;
   void waitKey() override;
-  // Looks at the keys the BIOS holds without reading them; a Ctrl-C or
-  // Ctrl-Break among them ends the run at once.
+  // Takes the keys the BIOS holds into the queue, up to the first Esc,
+  // Ctrl-C or Ctrl-Break: keys beyond the queue's room are dropped, never
+  // the one behind them that ends the wait. A Ctrl-C or Ctrl-Break ends the
+  // run at once; what was typed after it stays in the BIOS buffer.
   bool escapeWaiting() override;
   // The colour of the cell under the cursor when the console opened.
   std::uint8_t startAttribute() const override { return startAttribute_; }
@@ -41,11 +45,15 @@ class DosConsole : public Backend {
   std::int16_t keyFromFile();
   // The next key from the keyboard, 0 when none waits.
   std::int16_t keyFromKeyboard();
+  // The next key the program took ahead, from a file or the BIOS; 0: none.
+  std::int16_t keyTakenAhead();
 
   bool open_ = false;
   bool inputIsFile_ = false;  // standard input is not the keyboard
   bool inputEnded_ = false;   // and has no more bytes
   std::int16_t ahead_ = 0;    // a key a wait read from the file, not yet taken
+  KeyQueue queue_;            // keys a look for Esc took from the BIOS, not yet taken
+  std::uint32_t keyboardBreakVector_ = 0;  // INT 1Bh as DOS had it; 0: not taken over
   int shapeShown_ = -1;       // the cursor shape last set; -1 before the first
   std::uint8_t startAttribute_ = kLightGreyOnBlack;
 };

@@ -178,17 +178,14 @@ std::int16_t TerminalConsole::pollKey() {
   if (!open_) return 0;
   if (signals_.resizedOrResumed()) draw();
   if (!frame_->largeEnough()) return 0;
-  if (queueCount_ == 0) readKey(0);
-  if (queueCount_ == 0) return inputClosed_ ? key::kEscape : key::kNone;
-  const std::int16_t code = queue_[queueHead_];
-  queueHead_ = (queueHead_ + 1) % kQueueSize;
-  --queueCount_;
-  return code;
+  if (queue_.empty()) readKey(0);
+  if (queue_.empty()) return inputClosed_ ? key::kEscape : key::kNone;
+  return queue_.take();
 }
 
 void TerminalConsole::waitKey() {
   if (!open_) return;
-  while (queueCount_ == 0 && !inputClosed_) {
+  while (queue_.empty() && !inputClosed_) {
     if (signals_.resizedOrResumed()) draw();
     if (!frame_->largeEnough()) {
       awaitSignal();
@@ -202,18 +199,9 @@ bool TerminalConsole::escapeWaiting() {
   if (!open_) return false;
   if (signals_.resizedOrResumed()) draw();
   if (!frame_->largeEnough()) return false;
-  while (!escapeQueued() && queueCount_ < kQueueSize && !inputClosed_ && awaitInput(0)) {
-    readByte();
-  }
+  while (!queue_.holdsEscape() && !inputClosed_ && awaitInput(0)) readByte();
   expireEscape();
-  return inputClosed_ || escapeQueued();
-}
-
-bool TerminalConsole::escapeQueued() const {
-  for (int i = 0; i < queueCount_; ++i) {
-    if (queue_[(queueHead_ + i) % kQueueSize] == key::kEscape) return true;
-  }
-  return false;
+  return inputClosed_ || queue_.holdsEscape();
 }
 
 // Sleeps until a signal handler writes to the wake pipe (a resize, a resume).
@@ -229,7 +217,7 @@ void TerminalConsole::awaitSignal() {
 // shell once the program has ended.
 void TerminalConsole::readKey(int timeoutMs) {
   int waitMs = timeoutMs;
-  while (queueCount_ == 0 && !inputClosed_ && awaitInput(waitMs)) {
+  while (queue_.empty() && !inputClosed_ && awaitInput(waitMs)) {
     readByte();
     waitMs = 0;
   }
@@ -251,7 +239,7 @@ void TerminalConsole::readByte() {
   std::uint8_t byte = static_cast<std::uint8_t>(held);
   const ssize_t count = held >= 0 ? 1 : read(signals_.inputFd(), &byte, 1);
   if (count == 1) {
-    queueKey(decoder_.feed(byte));
+    queue_.put(decoder_.feed(byte));
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     inputClosed_ = true;
   }
@@ -266,14 +254,6 @@ int TerminalConsole::takeHeldByte() {
 }
 
 // A lone ESC whose delay ran out is the Esc key.
-void TerminalConsole::expireEscape() {
-  queueKey(decoder_.expire());
-}
-
-void TerminalConsole::queueKey(std::int16_t code) {
-  if (code == key::kNone || queueCount_ == kQueueSize) return;
-  queue_[(queueHead_ + queueCount_) % kQueueSize] = code;
-  ++queueCount_;
-}
+void TerminalConsole::expireEscape() { queue_.put(decoder_.expire()); }
 
 }  // namespace con

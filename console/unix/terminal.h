@@ -12,6 +12,7 @@
 #include "console/unix/charset.h"
 #include "console/unix/frame.h"
 #include "console/unix/signals.h"
+#include "console/key_queue.h"
 #include "console/keydecoder.h"
 
 namespace con {
@@ -43,16 +44,11 @@ class TerminalConsole : public Backend {
   void present(const std::uint8_t* cells, int cursorColumn, int cursorRow, int cursorShape) override;
   std::int16_t pollKey() override;
   void waitKey() override;
-  // Reads what the terminal holds now into the queue, as far as the queue
-  // has room and up to the first Esc.
+  // Reads what the terminal holds now into the queue, up to the first Esc:
+  // keys beyond the queue's room are dropped, never the Esc behind them.
   bool escapeWaiting() override;
 
  private:
-  // Keys decoded but not yet taken. A key loop reads the terminal only
-  // while this is empty; a look for Esc reads ahead into it while there is
-  // room, one byte completing at most one key.
-  static constexpr int kQueueSize = 32;
-
   static std::int64_t MonotonicNanoseconds();
 
   // Brings what the terminal shows up to date with the last present().
@@ -67,9 +63,6 @@ class TerminalConsole : public Backend {
   void readByte();
   int takeHeldByte();
   void expireEscape();
-  // Puts a decoded key at the end of the queue; key::kNone is no key.
-  void queueKey(std::int16_t code);
-  bool escapeQueued() const;
   void saveRestoreSequence();
 
   TerminalSignals& signals_;
@@ -78,9 +71,10 @@ class TerminalConsole : public Backend {
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)
   TimedKeyDecoder decoder_{MonotonicNanoseconds, kEscDelayMs};
-  std::int16_t queue_[kQueueSize];    // a ring
-  int queueHead_ = 0;
-  int queueCount_ = 0;
+  // Keys decoded but not yet taken. A key loop reads the terminal only
+  // while this is empty; a look for Esc reads ahead into it, one byte
+  // completing at most one key.
+  KeyQueue queue_;
   bool inputClosed_ = false;          // the terminal's input ended: every key is Esc
   const std::uint8_t* cells_ = nullptr;  // what present() was last given
   int cursorColumn_ = 1;

@@ -1,6 +1,7 @@
 // The DOS build on DOS: its tools and start-up run in a headless DOSBox,
 // and what they leave is compared with the host's C library.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -365,14 +366,20 @@ TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
   EXPECT_GT(found, 10);
 }
 
-// Keys that come while VORLAN.COM scans a WAD of 2 MiB with no level code
-// (256 block reads): KEYAFTER types them into the BIOS keyboard buffer
-// after so many reads, Enter for the first form at once.
+// Keys that come while VORLAN.COM scans a WAD with no level code: 1 GiB of
+// holes where a key is to end the wait (nothing else ends it so soon), 2
+// MiB where the keys are for the second form. KEYAFTER types them into the
+// BIOS keyboard buffer after so many block reads, Enter for the first form
+// at once. Whatever ends the run takes every key up to and including its
+// own out of the buffer and leaves DOS no break: BIOSKEYS, run right after,
+// finds the keys typed behind it, the BIOS's break flag clear and INT 1Bh
+// as it was before.
 struct TypedDuringScan {
   const char* name;
   std::vector<std::string> keys;  // KEYAFTER's arguments after 0:1C0D
   int exitCode;
   const char* batch;  // LOADWAD.BAT at the end; null: none
+  const char* left = "keys";  // what BIOSKEYS finds in the buffer
 };
 
 void PrintTo(const TypedDuringScan& row, std::ostream* out) { *out << row.name; }
@@ -385,6 +392,17 @@ const TypedDuringScan kTypedDuringScan[] = {
     // Tab, End, Backspace, 5 and Enter wait for the second form: level 5.
     {"OtherKeysWaitForTheSecondFormInOrder", {"10:0F09", "20:4F00", "30:0E08", "40:0635", "50:1C0D"}, 0,
      "SERsetup -COM2 -SKILL 1 -WARP 1 5 -FILE BIG.WAD    "},
+    // The keys typed behind the one that ends the run are the shell's.
+    {"KeysBehindTheEscStayInTheBuffer", {"20:1E61", "20:011B", "20:2D78", "20:1579"}, 1, nullptr,
+     "keys 2D78 1579"},
+    {"KeysBehindCtrlCStayInTheBuffer", {"20:1E61", "20:2E03", "20:2D78"}, 130, nullptr, "keys 2D78"},
+    // Ctrl-Break itself empties the buffer of the keys before it.
+    {"KeysBehindCtrlBreakStayInTheBuffer", {"20:1E61", "20:0000", "20:2D78"}, 130, nullptr, "keys 2D78"},
+    // More keys than the BIOS buffer (15) and the program's queue hold:
+    // those that do not fit are dropped, never the Esc behind them.
+    {"EscBehindFortyKeysEndsTheRun", {"20:1E61*40", "20:011B"}, 1, nullptr},
+    {"EscBehindFortyKeysWithAnEnterEndsTheRun", {"20:1E61*10", "20:1C0D", "20:1E61*29", "20:011B"}, 1,
+     nullptr},
 };
 
 class DosBoxKeysDuringScan : public DosBoxTest, public ::testing::WithParamInterface<TypedDuringScan> {};
@@ -393,12 +411,19 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
   const TypedDuringScan& row = GetParam();
   box.putProgram("VORLAN");
   box.putProgram("KEYAFTER");
+  box.putProgram("BIOSKEYS");
   box.putProgram("SCRDUMP");
-  box.putFile("BIG.WAD", std::string(2 << 20, 'x'));
+  if (row.batch == nullptr) {
+    box.putFile("BIG.WAD", "");
+    ASSERT_EQ(truncate(box.path("BIG.WAD").c_str(), off_t{1} << 30), 0);
+  } else {
+    box.putFile("BIG.WAD", std::string(2 << 20, 'x'));
+  }
   std::string typing = "KEYAFTER 0:1C0D";
   for (const std::string& key : row.keys) typing += " " + key;
-  std::vector<std::string> lines = {typing, "VORLAN BIG.WAD"};
+  std::vector<std::string> lines = {"BIOSKEYS BEFORE.TXT", typing, "VORLAN BIG.WAD"};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  lines.push_back("BIOSKEYS AFTER.TXT");
   lines.push_back("SCRDUMP SCREEN.BIN");
   run(lines);
   EXPECT_EQ(errorlevel("RC.TXT"), row.exitCode) << box.log();
@@ -413,6 +438,13 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
   } else {
     EXPECT_EQ(box.file("LOADWAD.BAT"), row.batch);
   }
+  const std::vector<std::string> before = Lines(box.file("BEFORE.TXT").value_or(""));
+  const std::vector<std::string> after = Lines(box.file("AFTER.TXT").value_or(""));
+  ASSERT_EQ(before.size(), 3u) << box.log();
+  ASSERT_EQ(after.size(), 3u) << box.log();
+  EXPECT_EQ(after[0], row.left);
+  EXPECT_EQ(after[1], "break 0") << "DOS is left a break to act on";
+  EXPECT_EQ(after[2], before[2]) << "INT 1Bh was not put back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DosBoxKeysDuringScan, ::testing::ValuesIn(kTypedDuringScan),

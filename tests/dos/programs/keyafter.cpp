@@ -1,10 +1,12 @@
-// KEYAFTER READS:KEY...: types keys while a program runs, for the DOSBox
-// tests of what the launcher does with keys that come during a long read.
-// Each KEY (four hex digits: scan code, then character, as 011B for Esc)
-// goes into the BIOS keyboard buffer once READS reads of a block (INT 21h
-// AH=3Fh of 1 KiB or more) have been asked for since KEYAFTER ran; READS 0
-// types it at once. KEYAFTER stays resident, its handler in front of INT
-// 21h, for the rest of the DOS session.
+// KEYAFTER READS:KEY[*COUNT]...: types keys while a program runs, for the
+// DOSBox tests of what the launcher does with keys that come during a long
+// read. Each KEY (four hex digits: scan code, then character, as 011B for
+// Esc) goes into the BIOS keyboard buffer COUNT times (once without it)
+// once READS reads of a block (INT 21h AH=3Fh of 1 KiB or more) have been
+// asked for since KEYAFTER ran; a key that finds the buffer full waits for
+// a later read. READS 0 types it at once. KEY 0000 is Ctrl-Break, raised
+// as the BIOS raises it (INT 1Bh). KEYAFTER stays resident, its handler in
+// front of INT 21h, for the rest of the DOS session.
 #include <cstdint>
 #include <cstdio>
 
@@ -16,6 +18,7 @@ void KeyAfterHook();
 constexpr int kMostKeys = 16;
 std::uint16_t HookAt[kMostKeys];   // the reads each key waits for, in order
 std::uint16_t HookKey[kMostKeys];  // the keys
+std::uint16_t HookLeft[kMostKeys]; // how often each is still to be typed
 std::uint16_t HookCount = 0;       // keys in the table
 std::uint16_t HookNext = 0;        // the first not yet typed
 std::uint16_t HookReads = 0;       // block reads so far
@@ -51,16 +54,20 @@ int main(int argc, char* argv[]) {
     const char* text = argv[i];
     const auto reads = static_cast<std::uint16_t>(number(text, 10));
     if (*text++ != ':') {
-      std::fputs("usage: KEYAFTER READS:KEY...\n", stderr);
+      std::fputs("usage: KEYAFTER READS:KEY[*COUNT]...\n", stderr);
       return 2;
     }
     const auto key = static_cast<std::uint16_t>(number(text, 16));
+    std::uint16_t count = 1;
+    if (*text == '*') count = static_cast<std::uint16_t>(number(++text, 10));
+    if (count == 0) continue;
     if (reads == 0) {
-      dos::biosStoreKey(key);
+      while (count-- > 0) dos::biosStoreKey(key);
       continue;
     }
     HookAt[HookCount] = reads;
     HookKey[HookCount] = key;
+    HookLeft[HookCount] = count;
     ++HookCount;
   }
   const std::uint32_t chain = dos::dosGetVector(0x21);
