@@ -5,7 +5,9 @@
 // batch file of one line whose pieces are those of the saved settings,
 // episode, level and four names, each piece ending in one blank.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,10 +61,30 @@ void writeFile(const char* name, const std::string& content) {
   std::fclose(file);
 }
 
-bool isRegularFile(const std::string& name) {
+bool isRegularFileAsWritten(const std::string& path) {
   struct stat info {};
-  return !name.empty() && name.find('\0') == std::string::npos && stat(name.c_str(), &info) == 0 &&
-         S_ISREG(info.st_mode);
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether the launcher opens `name` as a WAD file: a regular file as
+// written, or else (as the launcher looks a name up on a host that tells
+// letter case apart) one in the same folder whose name differs only in case.
+bool isRegularFile(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  if (isRegularFileAsWritten(name)) return true;
+  const std::size_t slash = name.rfind('/');
+  const std::string folderName = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (last.empty()) return false;
+  DIR* folder = opendir(folderName.c_str());
+  if (folder == nullptr) return false;
+  bool found = false;
+  for (const dirent* entry = readdir(folder); entry != nullptr && !found; entry = readdir(folder)) {
+    found = strcasecmp(entry->d_name, last.c_str()) == 0 &&
+            isRegularFileAsWritten(folderName + "/" + entry->d_name);
+  }
+  closedir(folder);
+  return found;
 }
 
 std::int16_t settingAt(const std::string& file, int index) {
