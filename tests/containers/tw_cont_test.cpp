@@ -124,39 +124,33 @@ TEST_F(TwoWayList, AppendingKeepsTheOrderOfAddingAndAWalkEndsOnTheLast) {
   EXPECT_EQ(order(list), "abc");
 }
 
-TEST_F(TwoWayList, InsertingBeforePlacesTheNodeDirectlyBeforeTheCurrentOne) {
+TEST_F(TwoWayList, InsertingPlacesTheNodeDirectlyBeforeOrAfterTheCurrentOne) {
   struct Case {
     const char* name;
     char current;
+    std::int16_t before;  // 1: before the current node; 0: after it
     const char* expected;
+    char previous, next;  // the new node's neighbours; '\0' for none
   };
   const Case cases[] = {
-      {"before the middle node", 'b', "axbc"},
-      {"before the first node", 'a', "xabc"},
-      {"before the last node", 'c', "abxc"},
+      {"before the middle node", 'b', 1, "axbc", 'a', 'b'},
+      {"before the first node", 'a', 1, "xabc", '\0', 'a'},
+      {"before the last node", 'c', 1, "abxc", 'b', 'c'},
+      {"after a node in the middle", 'a', 0, "axbc", 'a', 'b'},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     TWOWAYLL list;
     fillAbc(list);
     list.setbypointer(nodeNamed(row.current));
-    DYNSTRUCT* x = list.insertitem(probe('x'), 1);
+    DYNSTRUCT* x = list.insertitem(probe('x'), row.before);
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(list.getcurrentpos(), x);
     EXPECT_EQ(list.getnum(), 4);
+    EXPECT_EQ(x->prev, row.previous == '\0' ? nullptr : nodeNamed(row.previous));
+    EXPECT_EQ(x->next, row.next == '\0' ? nullptr : nodeNamed(row.next));
     EXPECT_EQ(order(list), row.expected);
   }
-}
-
-TEST_F(TwoWayList, InsertingAfterANodeInTheMiddleLinksBothSides) {
-  TWOWAYLL list;
-  fillAbc(list);
-  list.setbypointer(a);
-  DYNSTRUCT* x = list.insertitem(probe('x'), 0);
-  ASSERT_NE(x, nullptr);
-  EXPECT_EQ(x->prev, a);
-  EXPECT_EQ(x->next, b);
-  EXPECT_EQ(order(list), "axbc");
 }
 
 TEST_F(TwoWayList, StepsPastEitherEndGiveNullAndStay) {
