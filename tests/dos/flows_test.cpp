@@ -17,8 +17,10 @@
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/dosbox.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/host_flow.h"
 #include "tests/support/key_script.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ struct Flow {
   const char* absent = nullptr;  // a text neither may leave there
   const char* alsoShown = nullptr;  // a second text both must leave
 };
+
+void PrintTo(const Flow& flow, std::ostream* out) { *out << flow.name; }
 
 FlowFolder WithSample(FlowFolder folder = {}) {
   folder.files["SAMPLE.WAD"] = kSampleWad;
@@ -266,7 +270,7 @@ TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // What MEMUSE wrote after a run: the heap's high-water mark beside the
 // smallest heap the linker script allows (the scan's block in it), the
@@ -343,9 +347,9 @@ const Flow kMemoryRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Flows, DosMemory, ::testing::ValuesIn(kFlows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 INSTANTIATE_TEST_SUITE_P(OtherRuns, DosMemory, ::testing::ValuesIn(kMemoryRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace
 
@@ -366,7 +370,6 @@ struct Pc {
   Machine machine;
 };
 
-std::string PcName(const ::testing::TestParamInfo<Pc>& info) { return info.param.name; }
 void PrintTo(const Pc& pc, std::ostream* out) { *out << pc.machine.machine << " " << pc.machine.cpuType; }
 
 class OnPc : public ::testing::TestWithParam<Pc> {
@@ -400,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, ColourPc,
                          ::testing::Values(Pc{"Cga", {"cga", "auto"}}, Pc{"Ega", {"ega", "auto"}},
                                            Pc{"VgaOnly", {"vgaonly", "auto"}},
                                            Pc{"SvgaS3", {"svga_s3", "auto"}}, Pc{"Cpu386", {"svga_s3", "386"}}),
-                         PcName);
+                         RowName());
 
 // A monochrome adapter has no colour text mode: refused with errorlevel 3
 // (its message goes to its own text page), nothing written.
@@ -416,7 +419,7 @@ TEST_P(MonochromePc, IsRefusedWithErrorlevel3) {
 
 INSTANTIATE_TEST_SUITE_P(Machines, MonochromePc,
                          ::testing::Values(Pc{"Hercules", {"hercules", "auto"}}, Pc{"Mda", {"mda", "auto"}}),
-                         PcName);
+                         RowName());
 
 // On a processor before the 386 the start-up says so in one line and ends
 // with errorlevel 9 before any 386 instruction; DUMP86, in 8086 code, reads
@@ -438,7 +441,7 @@ TEST_P(EarlyProcessor, IsToldAndRefusedWithErrorlevel9) {
 
 INSTANTIATE_TEST_SUITE_P(Processors, EarlyProcessor,
                          ::testing::Values(Pc{"Cpu286", {"svga_s3", "286"}}, Pc{"Cpu8086", {"svga_s3", "8086"}}),
-                         PcName);
+                         RowName());
 
 // The keys typed on the keyboard, as key events through the BIOS, give what
 // the redirected input gives: flows whose keys end the run themselves
@@ -516,6 +519,8 @@ struct BatchRun {
   std::vector<std::string> arguments;  // what the stand-in recorded
 };
 
+void PrintTo(const BatchRun& row, std::ostream* out) { *out << row.name; }
+
 const BatchRun kBatchRuns[] = {
     {"SerialWithAPercentInAName",
      "VORLAN SAMPLE.WAD 100%%.WAD",
@@ -541,7 +546,7 @@ TEST_P(LoadWadInTheShell, HandsTheSetupProgramExactlyTheForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
 // second form ends the run with 130 and writes nothing.
@@ -557,14 +562,6 @@ TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
   EXPECT_EQ(dump->column, 0);
   EXPECT_EQ(dump->firstLine, 6) << "the normal cursor";
   EXPECT_EQ(dump->lastLine, 7);
-}
-
-std::set<std::string> FolderEntries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 // Both files are replaced by new ones over longer old ones, which keep

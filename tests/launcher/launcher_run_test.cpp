@@ -20,6 +20,7 @@
 #include "tests/support/alloc_failure.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/launcher_script.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -221,9 +222,7 @@ TEST_P(LauncherFlow, EndsWithItsCodeFilesAndMessages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, LauncherFlow, ::testing::ValuesIn(kFlows),
-                         [](const ::testing::TestParamInfo<Flow>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 struct Interim {
   const char* name;
@@ -271,9 +270,7 @@ TEST_P(LauncherInterim, MessageLineShowsWhyTheFirstFormIsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, LauncherInterim, ::testing::ValuesIn(kInterims),
-                         [](const ::testing::TestParamInfo<Interim>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST_F(LauncherRun, RefusedEpisodeSaysWhyOnTheMessageLine) {
   // Keys: Enter, '>' typed into the episode, Enter (refused), then Esc.
@@ -340,9 +337,7 @@ TEST_P(LauncherFullDisk, EndsWithTwoAndKeepsWhatDidNotLand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LauncherFullDisk, ::testing::ValuesIn(kFullDisks),
-                         [](const ::testing::TestParamInfo<FullDisk>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // Ends the test program when a run hangs, rather than the whole suite.
 class HangGuard {
@@ -385,9 +380,7 @@ TEST_P(LauncherSpecialFile, AsTheSettingsFileIsNeitherLoadedNorWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LauncherSpecialFile, ::testing::ValuesIn(kSpecialFiles),
-                         [](const ::testing::TestParamInfo<SpecialFile>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // A name given in the locale's encoding shows as its code page glyphs, opens
 // the file the host spells that way, and reaches the batch file as DOS
@@ -476,9 +469,7 @@ TEST_P(LauncherLongLine, IsWrittenWholeAndShownOnlyPast127) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LauncherLongLine, ::testing::ValuesIn(kLongLines),
-                         [](const ::testing::TestParamInfo<LongLine>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST_F(LauncherRun, CommandLineNameLongerThanFiftyIsCutToFifty) {
   const std::string fifty = std::string(46, 'L') + ".WAD";

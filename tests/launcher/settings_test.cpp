@@ -13,6 +13,7 @@
 #include "console/memory/memory.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/memory_console.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 bool operator==(const ConfigSave& a, const ConfigSave& b) {
@@ -62,7 +63,7 @@ TEST_P(SettingsEncoding, DecodesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsEncoding, ::testing::ValuesIn(kEncodings),
-    [](const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+    RowName());
 
 // Loading and saving in a scratch folder on the memory console.
 class SettingsFile : public MemoryConsoleTest {
@@ -111,9 +112,7 @@ TEST_P(SettingsLoad, FillsTheLeadingBytesWithoutAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(kLoads),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // A settings file that is not there, or is no regular file: the record
 // keeps what it held and row 24 says so.
@@ -146,9 +145,7 @@ TEST_P(SettingsLoadFailure, KeepsTheRecordAndSaysSoOnRow24) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoadFailure, ::testing::ValuesIn(kLoadFailures),
-                         [](const ::testing::TestParamInfo<LoadFailure>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST_F(SettingsFile, SaveWritesExactlyTenBytesOverALongerFile) {
   WriteFile("Pelvorn.CFG", std::string(40, 'z'));
@@ -211,8 +208,6 @@ TEST_P(SettingsSaveFailure, GivesTheSaveMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsSaveFailure, ::testing::ValuesIn(kSaveFailures),
-                         [](const ::testing::TestParamInfo<SaveFailure>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
 
@@ -289,9 +290,7 @@ TEST_P(LauncherHostileUse, EndsClearlyWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherHostileUse, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // --help and --version answer where no terminal is, and touch no file.
 TEST(LauncherCommandLine, HelpAndVersionAnswerFromAPipe) {
@@ -448,9 +447,7 @@ TEST_P(LauncherEnding, EndsWithItsCodeAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, LauncherEnding, ::testing::ValuesIn(kEndings),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // Once the file has taken a second, its percent stands beside the notice.
 TEST_F(LongScanInTerminal, ShowsHowFarTheScanHasCome) {
