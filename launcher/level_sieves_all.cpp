@@ -12,21 +12,16 @@
 // content only changes the time.
 //
 // The vector paths need SSE2 (AVX2 is chosen at run time); a processor
-// without it gets the portable and the sampled paths alone.
+// without it gets the portable and the sampled paths alone. Their loop is
+// launcher/vector_sieve.h; the AVX2 path's instance is level_sieves_avx2.cpp.
 #include "launcher/level_sieves.h"
 
 #include <cstdint>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include <emmintrin.h>
 
-// The loops over the few vectors or words of a window are unrolled, so that
-// their tests stay in registers; not where the build asks for small code.
-#if defined(__OPTIMIZE_SIZE__)
-#define VORLAN_UNROLL
-#else
-#define VORLAN_UNROLL _Pragma("GCC unroll 8")
+#include "launcher/vector_sieve.h"
 #endif
 
 namespace {
@@ -145,144 +140,31 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
   return FindCodeInBytes(bytes, at, end);
 }
 
-constexpr Finders kWordFinders = {
+}  // namespace
+
+const Finders kWordFinders = {
     {findInWords<Sieve::kEAndM>, findInWords<Sieve::kMAndDigit>, findInWords<Sieve::kNone>}};
+
+namespace {
 
 #if defined(__SSE2__)
 
-// ---- The vector paths ----------------------------------------------------
-//
-// A test gives a vector of misses, one byte per place, zero where the place
-// passes: the byte XOR 'E' for the 'E', the byte XOR 'M' for the 'M', and
-// for a digit the distance above '0' less 9, held at zero (a digit is a
-// byte whose distance above '0', taken modulo 256, is at most 9); a place's
-// tests are ORed. The smallest misses of a window are zero exactly when a
-// place of it passes. Each loop is a function of its own with its tests
-// inlined, so the choice of path and sieve costs one indirect call per
-// block.
+// ---- The vector paths: 16 places at once (AVX2 in its own file) --------
 
-[[gnu::always_inline]] inline __m128i load16(const std::uint8_t* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-[[gnu::always_inline]] inline __m128i eMisses16(const std::uint8_t* at) {
-  return _mm_xor_si128(load16(at), _mm_set1_epi8('E'));
-}
-
-[[gnu::always_inline]] inline __m128i mMisses16(const std::uint8_t* at) {
-  return _mm_xor_si128(load16(at + 2), _mm_set1_epi8('M'));
-}
-
-[[gnu::always_inline]] inline __m128i digitMisses16(const std::uint8_t* at) {
-  return _mm_subs_epu8(_mm_sub_epi8(load16(at), _mm_set1_epi8('0')), _mm_set1_epi8(9));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline]] inline __m128i sieveMisses16(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(mMisses16(at), digitMisses16(at + 3));
-  return _mm_or_si128(eMisses16(at), mMisses16(at));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline]] inline __m128i otherMisses16(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(eMisses16(at), digitMisses16(at + 1));
-  return _mm_or_si128(digitMisses16(at + 1), digitMisses16(at + 3));
-}
-
-// One bit per place whose misses are zero.
-[[gnu::always_inline]] inline std::uint32_t passes16(__m128i misses) {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128())));
-}
-
-[[gnu::always_inline]] inline __m128i smallest16(const __m128i (&misses)[4]) {
-  return _mm_min_epu8(_mm_min_epu8(misses[0], misses[1]), _mm_min_epu8(misses[2], misses[3]));
-}
-
-// A window of 64 places in four vectors: the sieve's tests first, the
-// other two only where some place passes them (or all at once, no sieve).
-template <Sieve kSieve>
-std::size_t findInSse2Windows(const std::uint8_t* bytes, std::size_t at, std::size_t end,
-                              std::size_t& sifted) {
-  for (; at + 64 <= end; at += 64) {
-    const std::uint8_t* q = bytes + at;
-    __m128i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses16<kSieve>(q + 16 * k);
-    if constexpr (kSieve != Sieve::kNone) {
-      if (passes16(smallest16(misses)) == 0) continue;
-      ++sifted;
-    }
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      misses[k] = _mm_or_si128(misses[k], otherMisses16<kSieve>(q + 16 * k));
-    }
-    if (passes16(smallest16(misses)) == 0) continue;
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const std::uint32_t starts = passes16(misses[k]);
-      if (starts != 0) return at + 16 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
-    }
+struct Sse2Vectors {
+  using Vector = __m128i;
+  static constexpr std::size_t kPlaces = 16;
+  static Vector load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const Vector*>(at)); }
+  static Vector distance(Vector bytes, char byte) { return _mm_xor_si128(bytes, _mm_set1_epi8(byte)); }
+  static Vector digitDistance(Vector bytes) {
+    return _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(9));
   }
-  return findInWords<kSieve>(bytes, at, end, sifted);
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load32(const std::uint8_t* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i eMisses32(const std::uint8_t* at) {
-  return _mm256_xor_si256(load32(at), _mm256_set1_epi8('E'));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i mMisses32(const std::uint8_t* at) {
-  return _mm256_xor_si256(load32(at + 2), _mm256_set1_epi8('M'));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i digitMisses32(const std::uint8_t* at) {
-  return _mm256_subs_epu8(_mm256_sub_epi8(load32(at), _mm256_set1_epi8('0')), _mm256_set1_epi8(9));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i sieveMisses32(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(mMisses32(at), digitMisses32(at + 3));
-  return _mm256_or_si256(eMisses32(at), mMisses32(at));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i otherMisses32(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(eMisses32(at), digitMisses32(at + 1));
-  return _mm256_or_si256(digitMisses32(at + 1), digitMisses32(at + 3));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t passes32(__m256i misses) {
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(misses, _mm256_setzero_si256())));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i smallest32(const __m256i (&misses)[4]) {
-  return _mm256_min_epu8(_mm256_min_epu8(misses[0], misses[1]), _mm256_min_epu8(misses[2], misses[3]));
-}
-
-// A window of 128 places, tested as the SSE2 one.
-template <Sieve kSieve>
-[[gnu::target("avx2")]] std::size_t findInAvx2Windows(const std::uint8_t* bytes, std::size_t at,
-                                                      std::size_t end, std::size_t& sifted) {
-  for (; at + 128 <= end; at += 128) {
-    const std::uint8_t* q = bytes + at;
-    __m256i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses32<kSieve>(q + 32 * k);
-    if constexpr (kSieve != Sieve::kNone) {
-      if (passes32(smallest32(misses)) == 0) continue;
-      ++sifted;
-    }
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      misses[k] = _mm256_or_si256(misses[k], otherMisses32<kSieve>(q + 32 * k));
-    }
-    if (passes32(smallest32(misses)) == 0) continue;
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const std::uint32_t starts = passes32(misses[k]);
-      if (starts != 0) return at + 32 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
-    }
+  static Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static Vector smaller(Vector a, Vector b) { return _mm_min_epu8(a, b); }
+  static std::uint32_t zeroPlaces(Vector misses) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128())));
   }
-  return findInWords<kSieve>(bytes, at, end, sifted);
-}
+};
 
 bool processorHasAvx2() {
   static const bool has = [] {
@@ -292,14 +174,9 @@ bool processorHasAvx2() {
   return has;
 }
 
-constexpr Finders kSse2Finders = {{findInSse2Windows<Sieve::kEAndM>, findInSse2Windows<Sieve::kMAndDigit>,
-                                   findInSse2Windows<Sieve::kNone>}};
-constexpr Finders kAvx2Finders = {{findInAvx2Windows<Sieve::kEAndM>, findInAvx2Windows<Sieve::kMAndDigit>,
-                                   findInAvx2Windows<Sieve::kNone>}};
-
 // The vector finders of the path, or null where it does not run.
 const Finders* vectorFinders(ScanPath path) {
-  if (path == ScanPath::kSse2) return &kSse2Finders;
+  if (path == ScanPath::kSse2) return &vector_sieve::kFinders<Sse2Vectors>;
   if (path == ScanPath::kAvx2 && processorHasAvx2()) return &kAvx2Finders;
   return nullptr;
 }
