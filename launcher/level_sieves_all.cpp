@@ -40,17 +40,17 @@ constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 constexpr std::size_t kWordsPerWindow = 8;
 
 // The builtin stays one load where a freestanding build calls no builtins.
-Word loadWord(const std::uint8_t* at) {
+Word LoadWord(const std::uint8_t* at) {
   Word word;
   __builtin_memcpy(&word, at, sizeof word);
   return word;
 }
 
 // Marks the bytes that are zero. Exact: no carry crosses into another byte.
-Word zeroBytes(Word word) { return ~(((word & kLow7) + kLow7) | word) & kHigh; }
+Word ZeroBytes(Word word) { return ~(((word & kLow7) + kLow7) | word) & kHigh; }
 
 // Marks the bytes '0' to '9': below 0x80, at least '0' and not above '9'.
-Word digitBytes(Word word) {
+Word DigitBytes(Word word) {
   const Word low = word & kLow7;
   const Word atLeastZero = low + kOnes * (0x80 - '0');
   const Word aboveNine = low + kOnes * (0x80 - '9' - 1);
@@ -58,43 +58,43 @@ Word digitBytes(Word word) {
 }
 
 // Marks each place of the word at `at` where a code starts.
-Word codeStartsInWord(const std::uint8_t* at) {
-  return zeroBytes(loadWord(at) ^ kOnes * 'E') & digitBytes(loadWord(at + 1)) &
-         zeroBytes(loadWord(at + 2) ^ kOnes * 'M') & digitBytes(loadWord(at + 3));
+Word CodeStartsInWord(const std::uint8_t* at) {
+  return ZeroBytes(LoadWord(at) ^ kOnes * 'E') & DigitBytes(LoadWord(at + 1)) &
+         ZeroBytes(LoadWord(at + 2) ^ kOnes * 'M') & DigitBytes(LoadWord(at + 3));
 }
 
 // Each test of a place in the word at `at` gives "misses": zero in each
 // byte whose place passes. The digits' test also passes the six bytes after
 // '9' (to '?'), for a test cheaper than the digits' own; the whole codes
 // are tested exactly at the end.
-Word eMisses(const std::uint8_t* at) { return loadWord(at) ^ kOnes * 'E'; }
-Word mMisses(const std::uint8_t* at) { return loadWord(at + 2) ^ kOnes * 'M'; }
-Word digitishMisses(const std::uint8_t* at) { return (loadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
+Word EMisses(const std::uint8_t* at) { return LoadWord(at) ^ kOnes * 'E'; }
+Word MMisses(const std::uint8_t* at) { return LoadWord(at + 2) ^ kOnes * 'M'; }
+Word DigitishMisses(const std::uint8_t* at) { return (LoadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
 
 // The misses of the sieve's two tests, and of the other two.
 template <Sieve kSieve>
-Word sieveMisses(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return mMisses(at) | digitishMisses(at + 3);
-  return eMisses(at) | mMisses(at);
+Word SieveMisses(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return MMisses(at) | DigitishMisses(at + 3);
+  return EMisses(at) | MMisses(at);
 }
 
 template <Sieve kSieve>
-Word otherMisses(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return eMisses(at) | digitishMisses(at + 1);
-  return digitishMisses(at + 1) | digitishMisses(at + 3);
+Word OtherMisses(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return EMisses(at) | DigitishMisses(at + 1);
+  return DigitishMisses(at + 1) | DigitishMisses(at + 3);
 }
 
 // High bits set (among others) exactly when some byte of the word is zero:
 // the subtraction's borrow may also mark bytes above a zero one.
-Word zeroSign(Word word) { return (word - kOnes) & ~word; }
+Word ZeroSign(Word word) { return (word - kOnes) & ~word; }
 
 // The high bit of each byte whose low seven bits are not all clear: clear
 // for each zero byte, and for the few that are 0x80. Cheaper than the exact
 // test, it is what the sieve ANDs over a window.
-Word lowBitsSet(Word word) { return (word & kLow7) + kLow7; }
+Word LowBitsSet(Word word) { return (word & kLow7) + kLow7; }
 
 // The place of the first marked byte, in memory order.
-std::size_t firstMarkedByte(Word marks) {
+std::size_t FirstMarkedByte(Word marks) {
   if constexpr (sizeof(Word) == sizeof(unsigned long long)) {
     const unsigned long long wide = marks;
     return static_cast<std::size_t>(kLittleEndian ? __builtin_ctzll(wide) : __builtin_clzll(wide)) / 8;
@@ -108,7 +108,7 @@ std::size_t firstMarkedByte(Word marks) {
 // some place passes it, the other two tests (digits taken as '0' to '?');
 // and only then the whole codes.
 template <Sieve kSieve>
-std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t end,
+std::size_t FindInWords(const std::uint8_t* bytes, std::size_t at, std::size_t end,
                         std::size_t& sifted) {
   constexpr bool kSift = kSieve != Sieve::kNone;
   constexpr std::size_t kWindow = kWordsPerWindow * sizeof(Word);
@@ -117,7 +117,7 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
     if constexpr (kSift) {
       Word set = kHigh;
       VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-        set &= lowBitsSet(sieveMisses<kSieve>(q + k * sizeof(Word)));
+        set &= LowBitsSet(SieveMisses<kSieve>(q + k * sizeof(Word)));
       }
       if ((set & kHigh) == kHigh) continue;
       ++sifted;
@@ -125,17 +125,17 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
     Word sign = 0;
     VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
       const std::uint8_t* word = q + k * sizeof(Word);
-      sign |= zeroSign(sieveMisses<kSieve>(word) | otherMisses<kSieve>(word));
+      sign |= ZeroSign(SieveMisses<kSieve>(word) | OtherMisses<kSieve>(word));
     }
     if ((sign & kHigh) == 0) continue;
     for (std::size_t k = 0; k < kWindow; k += sizeof(Word)) {
-      const Word starts = codeStartsInWord(q + k);
-      if (starts != 0) return at + k + firstMarkedByte(starts);
+      const Word starts = CodeStartsInWord(q + k);
+      if (starts != 0) return at + k + FirstMarkedByte(starts);
     }
   }
   for (; at + sizeof(Word) <= end; at += sizeof(Word)) {
-    const Word starts = codeStartsInWord(bytes + at);
-    if (starts != 0) return at + firstMarkedByte(starts);
+    const Word starts = CodeStartsInWord(bytes + at);
+    if (starts != 0) return at + FirstMarkedByte(starts);
   }
   return FindCodeInBytes(bytes, at, end);
 }
@@ -143,7 +143,7 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
 }  // namespace
 
 const Finders kWordFinders = {
-    {findInWords<Sieve::kEAndM>, findInWords<Sieve::kMAndDigit>, findInWords<Sieve::kNone>}};
+    {FindInWords<Sieve::kEAndM>, FindInWords<Sieve::kMAndDigit>, FindInWords<Sieve::kNone>}};
 
 namespace {
 
@@ -166,7 +166,7 @@ struct Sse2Vectors {
   }
 };
 
-bool processorHasAvx2() {
+bool ProcessorHasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -175,16 +175,16 @@ bool processorHasAvx2() {
 }
 
 // The vector finders of the path, or null where it does not run.
-const Finders* vectorFinders(ScanPath path) {
+const Finders* VectorFinders(ScanPath path) {
   if (path == ScanPath::kSse2) return &vector_sieve::kFinders<Sse2Vectors>;
-  if (path == ScanPath::kAvx2 && processorHasAvx2()) return &kAvx2Finders;
+  if (path == ScanPath::kAvx2 && ProcessorHasAvx2()) return &kAvx2Finders;
   return nullptr;
 }
 
 #else
 
 // Without SSE2 no vector path is built.
-const Finders* vectorFinders(ScanPath) { return nullptr; }
+const Finders* VectorFinders(ScanPath) { return nullptr; }
 
 #endif
 
@@ -192,12 +192,12 @@ const Finders* vectorFinders(ScanPath) { return nullptr; }
 
 const Finders& FindersFor(ScanPath path) {
   if (path == ScanPath::kSampled) return kSampledFinders;
-  const Finders* vector = vectorFinders(path);
+  const Finders* vector = VectorFinders(path);
   return vector != nullptr ? *vector : kWordFinders;
 }
 
 bool ScanPathRuns(ScanPath path) {
-  return path == ScanPath::kPortable || path == ScanPath::kSampled || vectorFinders(path) != nullptr;
+  return path == ScanPath::kPortable || path == ScanPath::kSampled || VectorFinders(path) != nullptr;
 }
 
 // Without vectors, the whole words: the sampled path beats them only where

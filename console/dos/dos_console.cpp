@@ -31,17 +31,17 @@ DosConsole home;
 // How many CriticalSections are open now.
 int holdDepth = 0;
 
-void actOnBreak() {
+void ActOnBreak() {
   if (dos::BreakPending != 0 && holdDepth == 0) EndRunOnBreak();
 }
 
-std::uint8_t clampedPlace(int place, int count) {
+std::uint8_t ClampedPlace(int place, int count) {
   if (place < 1) return 0;
   return static_cast<std::uint8_t>(place > count ? count - 1 : place - 1);
 }
 
 // Mode 3 with 25 rows: mode 3 may also show 43 or 50 rows in a smaller font.
-bool inColourText80x25() {
+bool InColourText80x25() {
   return dos::biosVideoMode() == kColourText80x25 && dos::biosTextRows() == kRows;
 }
 
@@ -51,7 +51,7 @@ bool inColourText80x25() {
 // which the keyboard's services would take for Ctrl-Break.
 enum class KeySource : std::uint8_t { kKeyboard, kBytes, kNothing };
 
-KeySource keySourceOfStandardInput() {
+KeySource KeySourceOfStandardInput() {
   const std::int32_t info = dos::dosDeviceInfo(kStandardInput);
   if (info < 0) return KeySource::kKeyboard;
   const auto bits = static_cast<std::uint16_t>(info);
@@ -65,12 +65,12 @@ KeySource keySourceOfStandardInput() {
 DosConsole::~DosConsole() { close(); }
 
 bool DosConsole::open(const char*& reason) {
-  if (!inColourText80x25()) dos::biosSetVideoMode(kColourText80x25);
-  if (!inColourText80x25()) {
+  if (!InColourText80x25()) dos::biosSetVideoMode(kColourText80x25);
+  if (!InColourText80x25()) {
     reason = "an 80 x 25 colour text screen is needed";
     return false;
   }
-  const KeySource keys = keySourceOfStandardInput();
+  const KeySource keys = KeySourceOfStandardInput();
   inputIsFile_ = keys != KeySource::kKeyboard;
   inputEnded_ = keys == KeySource::kNothing;
   ahead_ = 0;
@@ -93,7 +93,7 @@ void DosConsole::present(const std::uint8_t* cells, int cursorColumn, int cursor
                          int cursorShape) {
   if (!open_) return;
   dos::videoWriteTextPage(cells, kBufferBytes);
-  dos::biosSetCursor(clampedPlace(cursorRow, kRows), clampedPlace(cursorColumn, kColumns));
+  dos::biosSetCursor(ClampedPlace(cursorRow, kRows), ClampedPlace(cursorColumn, kColumns));
   if (cursorShape == shapeShown_ || cursorShape < kNoCursor || cursorShape > kNormalCursor) return;
   const CursorScanLines lines = kCursorScanLines[cursorShape];
   dos::biosSetCursorShape(lines.first, lines.last);
@@ -127,11 +127,11 @@ std::int16_t DosConsole::keyFromKeyboard() {
 }
 
 std::int16_t DosConsole::pollKey() {
-  actOnBreak();
+  ActOnBreak();
   std::int16_t key = ahead_;
   ahead_ = 0;
   if (key == 0 && open_) key = inputIsFile_ ? keyFromFile() : keyFromKeyboard();
-  actOnBreak();
+  ActOnBreak();
   if (key == kCtrlC) EndRunOnBreak();
   return key;
 }
@@ -139,7 +139,7 @@ std::int16_t DosConsole::pollKey() {
 void DosConsole::waitKey() {
   if (!open_) return;
   for (;;) {
-    actOnBreak();
+    ActOnBreak();
     if (ahead_ != 0) return;
     if (inputIsFile_) {
       ahead_ = keyFromFile();
@@ -154,7 +154,7 @@ void DosConsole::waitKey() {
 // all the keys of the run, meant for the forms in their order.
 bool DosConsole::escapeWaiting() {
   if (!open_) return false;
-  actOnBreak();
+  ActOnBreak();
   if (ahead_ == key::kEscape) return true;
   if (inputIsFile_) return false;
   std::uint16_t keys[kQueuedKeysSeen];
@@ -179,7 +179,7 @@ void EndRunOnBreak() {
 CriticalSection::CriticalSection() { ++holdDepth; }
 
 CriticalSection::~CriticalSection() {
-  if (--holdDepth == 0) actOnBreak();
+  if (--holdDepth == 0) ActOnBreak();
 }
 
 bool OpenHomeConsole(const char*& reason) {

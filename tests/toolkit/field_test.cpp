@@ -72,10 +72,10 @@ TEST_F(FieldTest, FirstConstructorSetsTheDefaults) {
   EXPECT_EQ(field.insertMode, -1);
 }
 
-std::int16_t acceptAll(char*) { return 0; }
+std::int16_t AcceptAll(char*) { return 0; }
 
 TEST_F(FieldTest, SetUpStoresItsArgumentsAndStartsEmpty) {
-  ASSERT_EQ(field.setUp(bound.of(FT_LONG), 12, 7, 8, 11, 15, 4, FT_LONG, acceptAll), 0);
+  ASSERT_EQ(field.setUp(bound.of(FT_LONG), 12, 7, 8, 11, 15, 4, FT_LONG, AcceptAll), 0);
   EXPECT_EQ(field.variable, &bound.longInteger);
   EXPECT_EQ(field.returnType(), FT_LONG);
   EXPECT_EQ(field.colour, 0x4F);
@@ -87,7 +87,7 @@ TEST_F(FieldTest, SetUpStoresItsArgumentsAndStartsEmpty) {
   EXPECT_EQ(field.maxLength, 11);
   ASSERT_NE(field.returnEditBuffer(), nullptr);
   EXPECT_STREQ(field.returnEditBuffer(), "");
-  EXPECT_EQ(field.validator, &acceptAll);
+  EXPECT_EQ(field.validator, &AcceptAll);
   EXPECT_EQ(field.returnColBits(2), 15);
   EXPECT_EQ(field.returnColBits(3), 4);
   EXPECT_EQ(field.returnColBits(1), 0);

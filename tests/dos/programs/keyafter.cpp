@@ -26,7 +26,7 @@ extern char __bss_end[];
 namespace {
 
 // The number of the digits at `text` in the base; `text` moves past them.
-unsigned long number(const char*& text, unsigned base) {
+unsigned long Number(const char*& text, unsigned base) {
   unsigned long value = 0;
   for (;; ++text) {
     const char c = *text;
@@ -49,12 +49,12 @@ unsigned long number(const char*& text, unsigned base) {
 int main(int argc, char* argv[]) {
   for (int i = 1; i < argc && HookCount < kMostKeys; ++i) {
     const char* text = argv[i];
-    const auto reads = static_cast<std::uint16_t>(number(text, 10));
+    const auto reads = static_cast<std::uint16_t>(Number(text, 10));
     if (*text++ != ':') {
       std::fputs("usage: KEYAFTER READS:KEY...\n", stderr);
       return 2;
     }
-    const auto key = static_cast<std::uint16_t>(number(text, 16));
+    const auto key = static_cast<std::uint16_t>(Number(text, 16));
     if (reads == 0) {
       dos::biosStoreKey(key);
       continue;
