@@ -39,18 +39,18 @@ struct Random {
   }
 };
 
-bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 using Fill = void (*)(std::uint8_t* bytes, std::size_t count, std::uint64_t offset, Random& random);
 
-void fillRandom(std::uint8_t* bytes, std::size_t count, std::uint64_t, Random& random) {
+void FillRandom(std::uint8_t* bytes, std::size_t count, std::uint64_t, Random& random) {
   for (std::size_t i = 0; i < count; i += 8) {
     const std::uint64_t r = random.next();
     std::memcpy(bytes + i, &r, count - i < 8 ? count - i : 8);
   }
 }
 
-void fillNearMisses(std::uint8_t* bytes, std::size_t count, std::uint64_t, Random& random) {
+void FillNearMisses(std::uint8_t* bytes, std::size_t count, std::uint64_t, Random& random) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t r = random.next();
     if ((r & 31) != 0) {
@@ -66,43 +66,43 @@ void fillNearMisses(std::uint8_t* bytes, std::size_t count, std::uint64_t, Rando
 }
 
 // The pattern again and again, as if it began at the start of the file.
-void fillPattern(std::uint8_t* bytes, std::size_t count, std::uint64_t offset, const char* pattern) {
+void FillPattern(std::uint8_t* bytes, std::size_t count, std::uint64_t offset, const char* pattern) {
   const std::size_t length = std::strlen(pattern);
   for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(pattern[(offset + i) % length]);
 }
 
-void fillE(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "E"); }
-void fillE1M(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "E1M"); }
-void fillEM(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "EM"); }
-void fillDigits(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { fillPattern(b, n, o, "0123456789"); }
+void FillE(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { FillPattern(b, n, o, "E"); }
+void FillE1M(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { FillPattern(b, n, o, "E1M"); }
+void FillEM(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { FillPattern(b, n, o, "EM"); }
+void FillDigits(std::uint8_t* b, std::size_t n, std::uint64_t o, Random&) { FillPattern(b, n, o, "0123456789"); }
 
 struct Content {
   const char* name;
   Fill fill;
 };
 
-constexpr Content kContents[] = {{"random", fillRandom}, {"nearmiss", fillNearMisses}, {"E", fillE},
-                                 {"E1M", fillE1M},       {"EM", fillEM},               {"digits", fillDigits},
-                                 {"iwad", fillRandom}};
+constexpr Content kContents[] = {{"random", FillRandom}, {"nearmiss", FillNearMisses}, {"E", FillE},
+                                 {"E1M", FillE1M},       {"EM", FillEM},               {"digits", FillDigits},
+                                 {"iwad", FillRandom}};
 
-void putLe32(std::uint8_t* at, std::uint32_t value) {
+void PutLe32(std::uint8_t* at, std::uint32_t value) {
   for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
 // Makes the random file of `size` bytes an IWAD: its header, the first
 // code 10 MiB in, its directory after the lumps.
-bool makeIwad(std::FILE* file, std::uint64_t size) {
+bool MakeIwad(std::FILE* file, std::uint64_t size) {
   constexpr std::uint32_t kLumps = 2048;
   constexpr std::uint64_t kFirstCodeAt = 10u << 20;
   std::uint8_t header[12] = {'I', 'W', 'A', 'D'};
-  putLe32(header + 4, kLumps);
-  putLe32(header + 8, static_cast<std::uint32_t>(size));
+  PutLe32(header + 4, kLumps);
+  PutLe32(header + 8, static_cast<std::uint32_t>(size));
   std::vector<std::uint8_t> directory(16 * kLumps, 0);
   const std::uint32_t lumpBytes = static_cast<std::uint32_t>((size - 12) / kLumps);
   for (std::uint32_t k = 0; k < kLumps; ++k) {
     std::uint8_t* entry = directory.data() + 16 * k;
-    putLe32(entry, 12 + k * lumpBytes);
-    putLe32(entry + 4, lumpBytes);
+    PutLe32(entry, 12 + k * lumpBytes);
+    PutLe32(entry + 4, lumpBytes);
     if (k % 64 == 0 && k / 64 < 27) {
       std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "E%uM%u", (1 + k / 64 / 9) % 10, 1 + k / 64 % 9);
     } else {
@@ -150,12 +150,12 @@ int main(int argc, char* argv[]) {
     const std::size_t checked = kBefore + count - (last ? 4 : 0);
     for (std::size_t i = 0; i + 3 < checked; ++i) {
       std::uint8_t* at = buffer.data() + i;
-      if (at[0] == 'E' && isDigit(at[1]) && at[2] == 'M' && isDigit(at[3])) at[3] = 'x';
+      if (at[0] == 'E' && IsDigit(at[1]) && at[2] == 'M' && IsDigit(at[3])) at[3] = 'x';
     }
     written = std::fwrite(chunk, 1, count, file) == count;
     std::memcpy(buffer.data(), chunk + count - kBefore, kBefore);
   }
-  if (written && std::strcmp(content->name, "iwad") == 0) written = makeIwad(file, size);
+  if (written && std::strcmp(content->name, "iwad") == 0) written = MakeIwad(file, size);
   if (std::fclose(file) != 0 || !written) {
     std::perror(argv[3]);
     return 1;

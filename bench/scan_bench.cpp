@@ -18,13 +18,13 @@
 
 namespace {
 
-long fileSize(const char* name) {
+long FileSize(const char* name) {
   struct stat info {};
   return stat(name, &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
 template <typename Scan>
-void scanFile(benchmark::State& state, const std::string& name, Scan scan) {
+void ScanFile(benchmark::State& state, const std::string& name, Scan scan) {
   std::int16_t result = 0;
   for (auto _ : state) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
@@ -40,10 +40,10 @@ void scanFile(benchmark::State& state, const std::string& name, Scan scan) {
     std::fclose(file);
   }
   state.counters["result"] = result;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fileSize(name.c_str()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * FileSize(name.c_str()));
 }
 
-void searchLevel(benchmark::State& state, const std::string& name) {
+void TimeSearchLevel(benchmark::State& state, const std::string& name) {
   con::MemoryConsole console;
   con::installBackend(&console);
   std::int16_t result = 0;
@@ -58,7 +58,7 @@ void searchLevel(benchmark::State& state, const std::string& name) {
   }
   con::installBackend(nullptr);
   state.counters["result"] = result;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fileSize(name.c_str()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * FileSize(name.c_str()));
 }
 
 }  // namespace
@@ -69,15 +69,15 @@ int main(int argc, char* argv[]) {
     const std::string name = argv[i];
     const std::string base = name.substr(name.find_last_of('/') + 1);
     benchmark::RegisterBenchmark(("ScanLevelCode/" + base).c_str(), [name](benchmark::State& state) {
-      scanFile(state, name, [](std::FILE* file, char& episode, char& level) {
+      ScanFile(state, name, [](std::FILE* file, char& episode, char& level) {
         return ScanLevelCode(file, episode, level);
       });
     })->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("SearchLevel/" + base).c_str(), [name](benchmark::State& state) {
-      searchLevel(state, name);
+      TimeSearchLevel(state, name);
     })->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Reference/" + base).c_str(), [name](benchmark::State& state) {
-      scanFile(state, name, ReferenceScanLevelCode);
+      ScanFile(state, name, ReferenceScanLevelCode);
     })->UseRealTime()->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();

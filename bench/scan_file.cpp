@@ -16,7 +16,7 @@ namespace {
 constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable, ScanPath::kSampled};
 
 // Which scan the name asks for: sets `path` for a path of the block scan.
-bool blockScanNamed(const char* name, ScanPath& path) {
+bool BlockScanNamed(const char* name, ScanPath& path) {
   if (std::strcmp(name, "fast") == 0) {
     path = FastestScanPath();
     return true;
@@ -35,7 +35,7 @@ bool blockScanNamed(const char* name, ScanPath& path) {
 int main(int argc, char* argv[]) {
   ScanPath path = ScanPath::kPortable;
   const bool reference = argc == 3 && std::strcmp(argv[1], "reference") == 0;
-  if (argc != 3 || (!reference && !blockScanNamed(argv[1], path))) {
+  if (argc != 3 || (!reference && !BlockScanNamed(argv[1], path))) {
     std::fprintf(stderr, "usage: scan_file fast|avx2|sse2|portable|reference FILE\n");
     return 2;
   }

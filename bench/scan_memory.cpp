@@ -23,7 +23,7 @@ namespace {
 
 constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPortable, ScanPath::kSampled};
 
-std::vector<unsigned char> readWhole(const char* name) {
+std::vector<unsigned char> ReadWhole(const char* name) {
   std::vector<unsigned char> bytes;
   std::FILE* file = std::fopen(name, "rb");
   if (file == nullptr) return bytes;
@@ -35,18 +35,18 @@ std::vector<unsigned char> readWhole(const char* name) {
 }
 
 // A read-only stream over the bytes; fread copies from it as a read does.
-std::FILE* openMemory(std::vector<unsigned char>& bytes) { return fmemopen(bytes.data(), bytes.size(), "rb"); }
+std::FILE* OpenMemory(std::vector<unsigned char>& bytes) { return fmemopen(bytes.data(), bytes.size(), "rb"); }
 
-double secondsOf(auto&& work) {
+double SecondsOf(auto&& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The copy alone: the whole stream into one block of the scan's size, as the scan reads it.
-double timeCopy(std::vector<unsigned char>& bytes, unsigned char* block) {
-  std::FILE* stream = openMemory(bytes);
-  const double seconds = secondsOf([&] {
+double TimeCopy(std::vector<unsigned char>& bytes, unsigned char* block) {
+  std::FILE* stream = OpenMemory(bytes);
+  const double seconds = SecondsOf([&] {
     while (std::fread(block, 1, kScanBlockBytes, stream) == kScanBlockBytes) {
     }
   });
@@ -54,11 +54,11 @@ double timeCopy(std::vector<unsigned char>& bytes, unsigned char* block) {
   return seconds;
 }
 
-double timeScan(std::vector<unsigned char>& bytes, ScanPath path) {
-  std::FILE* stream = openMemory(bytes);
+double TimeScan(std::vector<unsigned char>& bytes, ScanPath path) {
+  std::FILE* stream = OpenMemory(bytes);
   char episode = 0;
   char level = 0;
-  const double seconds = secondsOf([&] { ScanLevelCodeOn(path, stream, episode, level); });
+  const double seconds = SecondsOf([&] { ScanLevelCodeOn(path, stream, episode, level); });
   std::fclose(stream);
   return seconds;
 }
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: scan_memory ROUNDS FILE\n");
     return 2;
   }
-  std::vector<unsigned char> bytes = readWhole(argv[2]);
+  std::vector<unsigned char> bytes = ReadWhole(argv[2]);
   if (bytes.empty()) {
     std::perror(argv[2]);
     return 1;
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t turn = 0; turn < kinds; ++turn) {
       const std::size_t kind = (turn + static_cast<std::size_t>(round)) % kinds;
-      times[kind].push_back(kind == 0 ? timeCopy(bytes, block.data()) : timeScan(bytes, paths[kind - 1]));
+      times[kind].push_back(kind == 0 ? TimeCopy(bytes, block.data()) : TimeScan(bytes, paths[kind - 1]));
     }
   }
 

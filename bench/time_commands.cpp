@@ -30,19 +30,19 @@ struct Command {
   std::vector<double> seconds;
 };
 
-double now() {
+double Now() {
   timespec time{};
   clock_gettime(CLOCK_MONOTONIC, &time);
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
 // Runs the command once with its output thrown away; gives the wall time.
-double runOnce(const Command& command) {
+double RunOnce(const Command& command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  const double start = now();
+  const double start = Now();
   const int error = posix_spawnp(&child, command.argv[0], &actions, nullptr, command.argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
@@ -51,7 +51,7 @@ double runOnce(const Command& command) {
   }
   int status = 0;
   waitpid(child, &status, 0);
-  const double elapsed = now() - start;
+  const double elapsed = Now() - start;
   // grep -m1 gives 1 when it finds nothing; more than that is a failure.
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     std::fprintf(stderr, "time_commands: %s failed\n", command.label.c_str());
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
       Command& command = commands[round % 2 == 0 ? i : commands.size() - 1 - i];
-      command.seconds.push_back(runOnce(command));
+      command.seconds.push_back(RunOnce(command));
     }
   }
   for (const Command& command : commands) {

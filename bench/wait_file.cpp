@@ -24,12 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
+double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The scan alone, as scan_file times it.
-double timeScan(const char* name) {
+double TimeScan(const char* name) {
   const Clock::time_point start = Clock::now();
   std::FILE* file = std::fopen(name, "rb");
   if (file == nullptr) std::exit(1);
@@ -37,11 +37,11 @@ double timeScan(const char* name) {
   char level = 0;
   ScanLevelCode(file, episode, level);
   std::fclose(file);
-  return secondsSince(start);
+  return SecondsSince(start);
 }
 
 // The wait, as the launcher runs it after the first form.
-double timeWait(const char* name) {
+double TimeWait(const char* name) {
   WadStuff wad = NewWadStuff(kDefaultConfig);
   wad.wadNames[0] = name;
   const Clock::time_point start = Clock::now();
@@ -51,7 +51,7 @@ double timeWait(const char* name) {
   notice.startFile(0);
   SurveyWadMaps(wad, maps, &notice);
   notice.erase();
-  const double seconds = secondsSince(start);
+  const double seconds = SecondsSince(start);
   wad.wadNames[0] = nullptr;
   cleanUp(wad);
   return seconds;
@@ -74,11 +74,11 @@ int main(int argc, char* argv[]) {
     double scan = 0;
     double wait = 0;
     if (round % 2 == 0) {
-      scan = timeScan(argv[2]);
-      wait = timeWait(argv[2]);
+      scan = TimeScan(argv[2]);
+      wait = TimeWait(argv[2]);
     } else {
-      wait = timeWait(argv[2]);
-      scan = timeScan(argv[2]);
+      wait = TimeWait(argv[2]);
+      scan = TimeScan(argv[2]);
     }
     scans.push_back(scan);
     waits.push_back(wait);

@@ -30,12 +30,12 @@ struct ConsoleState {
 
 ConsoleState state;
 
-std::uint8_t* cellAt(int column, int row) {
+std::uint8_t* CellAt(int column, int row) {
   return &TextBuffer[(row - 1) * kColumns * 2 + (column - 1) * 2];
 }
 
-void fillCells(int column, int row, int count, std::uint8_t attribute) {
-  std::uint8_t* cell = cellAt(column, row);
+void FillCells(int column, int row, int count, std::uint8_t attribute) {
+  std::uint8_t* cell = CellAt(column, row);
   for (int i = 0; i < count; ++i) {
     cell[i * 2] = ' ';
     cell[i * 2 + 1] = attribute;
@@ -44,53 +44,53 @@ void fillCells(int column, int row, int count, std::uint8_t attribute) {
 
 // Moves the rows up by one and blanks the last, as a console does when
 // output runs past its bottom row.
-void scrollUp(std::uint8_t attribute) {
+void ScrollUp(std::uint8_t attribute) {
   std::memmove(TextBuffer, TextBuffer + kColumns * 2, kBufferBytes - kColumns * 2);
-  fillCells(1, kRows, kColumns, attribute);
+  FillCells(1, kRows, kColumns, attribute);
 }
 
-void newLine() {
+void NewLine() {
   state.column = 1;
   if (state.row < kRows) {
     ++state.row;
   } else {
-    scrollUp(state.attribute);
+    ScrollUp(state.attribute);
   }
 }
 
 // Writes text at the cursor: '\n' and '\r' move it, every other byte is
 // stored as a character. keepColours leaves the cells' colour bytes alone.
-void writeAtCursor(const char* text, bool keepColours) {
+void WriteAtCursor(const char* text, bool keepColours) {
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p == '\n') {
-      newLine();
+      NewLine();
       continue;
     }
     if (*p == '\r') {
       state.column = 1;
       continue;
     }
-    std::uint8_t* cell = cellAt(state.column, state.row);
+    std::uint8_t* cell = CellAt(state.column, state.row);
     cell[0] = static_cast<std::uint8_t>(*p);
     if (!keepColours) cell[1] = state.attribute;
-    if (++state.column > kColumns) newLine();
+    if (++state.column > kColumns) NewLine();
   }
 }
 
-int formatAtCursor(bool keepColours, const char* format, va_list args) {
+int FormatAtCursor(bool keepColours, const char* format, va_list args) {
   char text[1024];
   int length = std::vsnprintf(text, sizeof text, format, args);
   if (length < 0) return length;
-  writeAtCursor(text, keepColours);
+  WriteAtCursor(text, keepColours);
   return length < static_cast<int>(sizeof text) ? length : static_cast<int>(sizeof text) - 1;
 }
 
-bool insideScreen(int left, int top, int right, int bottom) {
+bool InsideScreen(int left, int top, int right, int bottom) {
   return left >= 1 && top >= 1 && right <= kColumns && bottom <= kRows && left <= right &&
          top <= bottom;
 }
 
-void present() {
+void Present() {
   if (state.backend != nullptr) {
     state.backend->present(TextBuffer, state.column, state.row, state.shape);
   }
@@ -105,13 +105,13 @@ void installBackend(Backend* backend) {
     state.startAttribute = static_cast<std::uint8_t>(backend->startAttribute() & 0x7F);
     state.attribute = state.startAttribute;
   }
-  fillCells(1, 1, kColumns * kRows, state.startAttribute);
+  FillCells(1, 1, kColumns * kRows, state.startAttribute);
 }
 
 Backend* installedBackend() { return state.backend; }
 
 void clrscr() {
-  fillCells(1, 1, kColumns * kRows, state.attribute);
+  FillCells(1, 1, kColumns * kRows, state.attribute);
   state.column = 1;
   state.row = 1;
 }
@@ -130,14 +130,14 @@ void textbackground(int colour) {
   state.attribute = static_cast<std::uint8_t>((state.attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
-void clreol() { fillCells(state.column, state.row, kColumns - state.column + 1, state.attribute); }
+void clreol() { FillCells(state.column, state.row, kColumns - state.column + 1, state.attribute); }
 
 void normvideo() { state.attribute = state.startAttribute; }
 
 int cprintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int length = formatAtCursor(false, format, args);
+  int length = FormatAtCursor(false, format, args);
   va_end(args);
   return length;
 }
@@ -145,7 +145,7 @@ int cprintf(const char* format, ...) {
 int printKeepingColours(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int length = formatAtCursor(true, format, args);
+  int length = FormatAtCursor(true, format, args);
   va_end(args);
   return length;
 }
@@ -153,21 +153,21 @@ int printKeepingColours(const char* format, ...) {
 void _setcursortype(int shape) { state.shape = shape; }
 
 int gettext(int left, int top, int right, int bottom, void* destination) {
-  if (!insideScreen(left, top, right, bottom)) return 0;
+  if (!InsideScreen(left, top, right, bottom)) return 0;
   auto* out = static_cast<std::uint8_t*>(destination);
   const int rowBytes = (right - left + 1) * 2;
   for (int row = top; row <= bottom; ++row, out += rowBytes) {
-    std::memcpy(out, cellAt(left, row), rowBytes);
+    std::memcpy(out, CellAt(left, row), rowBytes);
   }
   return 1;
 }
 
 int puttext(int left, int top, int right, int bottom, const void* source) {
-  if (!insideScreen(left, top, right, bottom)) return 0;
+  if (!InsideScreen(left, top, right, bottom)) return 0;
   const auto* in = static_cast<const std::uint8_t*>(source);
   const int rowBytes = (right - left + 1) * 2;
   for (int row = top; row <= bottom; ++row, in += rowBytes) {
-    std::memcpy(cellAt(left, row), in, rowBytes);
+    std::memcpy(CellAt(left, row), in, rowBytes);
   }
   return 1;
 }
@@ -204,11 +204,11 @@ bool escapeWaiting() {
 
 void waitForKey() {
   if (kbhit() != 0 || state.backend == nullptr) return;
-  present();
+  Present();
   state.backend->waitKey();
 }
 
-void flush() { present(); }
+void flush() { Present(); }
 
 int wherex() { return state.column; }
 int wherey() { return state.row; }
@@ -226,7 +226,7 @@ int lastUsedRow() {
   const auto background = static_cast<std::uint8_t>(state.startAttribute & 0x70);
   for (int row = kRows; row >= 1; --row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const std::uint8_t* cell = cellAt(column, row);
+      const std::uint8_t* cell = CellAt(column, row);
       const auto colour = static_cast<std::uint8_t>(cell[1] ^ background);
       if (!isBlankCell(cell[0], colour)) return row;
     }
@@ -237,7 +237,7 @@ int lastUsedRow() {
 void leaveScreen() {
   int row = lastUsedRow() + 1;
   if (row > kRows) {
-    scrollUp(state.startAttribute);
+    ScrollUp(state.startAttribute);
     row = kRows;
   }
   state.column = 1;

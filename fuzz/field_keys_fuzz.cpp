@@ -48,14 +48,14 @@ struct Case {
   std::abort();
 }
 
-std::int16_t keyOf(std::uint8_t byte, FuzzedDataProvider& input) {
+std::int16_t KeyOf(std::uint8_t byte, FuzzedDataProvider& input) {
   if (byte < kRawKey) return kNamedKeys[byte];
   if (byte == kRawKey) return input.ConsumeIntegral<std::int16_t>();
   return byte;
 }
 
 // The characters that the editing keys may add to a text of this type.
-bool typedCharacterFits(FieldType type, char c) {
+bool TypedCharacterFits(FieldType type, char c) {
   const bool digit = c >= '0' && c <= '9';
   switch (type) {
     case FT_DATE: return digit || c == '/';
@@ -67,7 +67,7 @@ bool typedCharacterFits(FieldType type, char c) {
   }
 }
 
-bool contains(const char* text, char a, char b = '\0') {
+bool Contains(const char* text, char a, char b = '\0') {
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p == a || (b != '\0' && *p == b)) return true;
   }
@@ -84,7 +84,7 @@ struct Expectations {
   std::vector<std::uint8_t> variable;
 };
 
-void checkField(Field& field, const Expectations& expected, const std::uint8_t* variable,
+void CheckField(Field& field, const Expectations& expected, const std::uint8_t* variable,
                 bool shownAgain) {
   const char* text = field.editBuffer;
   const int length = static_cast<int>(std::strlen(text));
@@ -100,14 +100,14 @@ void checkField(Field& field, const Expectations& expected, const std::uint8_t* 
 
   for (int i = 0; i < length; ++i) {
     if (expected.shownTexts.find(text[i]) == std::string::npos &&
-        !typedCharacterFits(field.fieldType, text[i]))
+        !TypedCharacterFits(field.fieldType, text[i]))
       fail(field, "a character the type refuses is in the text");
   }
   const bool number = field.fieldType >= FT_INT && field.fieldType <= FT_DOUBLE;
   const bool floating = field.fieldType == FT_FLOAT || field.fieldType == FT_DOUBLE;
-  if (number && field.hasMinus != 0 && !contains(text, '-')) fail(field, "hasMinus without '-'");
-  if (floating && field.hasPoint != 0 && !contains(text, '.')) fail(field, "hasPoint without '.'");
-  if (floating && field.hasExponent != 0 && !contains(text, 'e', 'E'))
+  if (number && field.hasMinus != 0 && !Contains(text, '-')) fail(field, "hasMinus without '-'");
+  if (floating && field.hasPoint != 0 && !Contains(text, '.')) fail(field, "hasPoint without '.'");
+  if (floating && field.hasExponent != 0 && !Contains(text, 'e', 'E'))
     fail(field, "hasExponent without 'e'");
   if (field.fieldType == FT_DATE) {
     int slashes = 0;
@@ -139,7 +139,7 @@ void checkField(Field& field, const Expectations& expected, const std::uint8_t* 
     fail(field, "editing wrote into the bound variable");
 }
 
-Case nextCase(FuzzedDataProvider& input) {
+Case NextCase(FuzzedDataProvider& input) {
   Case c{};
   c.type = static_cast<FieldType>(input.ConsumeIntegralInRange<int>(FT_DATE, FT_STRING));
   c.x = input.ConsumeIntegralInRange<std::int16_t>(0, con::kColumns - 1);
@@ -153,7 +153,7 @@ Case nextCase(FuzzedDataProvider& input) {
 
 // The bound variable: raw bytes for the numbers and the date, a text with
 // room for maxLength + 1 bytes for a string field.
-void fillVariable(FuzzedDataProvider& input, const Case& c, std::uint8_t* variable) {
+void FillVariable(FuzzedDataProvider& input, const Case& c, std::uint8_t* variable) {
   std::memset(variable, 0, kVariableBytes);
   if (c.type == FT_STRING) {
     const std::string text = input.ConsumeRandomLengthString(c.maxLength);
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   FuzzConsole console;
 
-  const Case c = nextCase(input);
+  const Case c = NextCase(input);
   // A patterned screen shows any stray write.
   static const std::vector<std::uint8_t> pattern = [] {
     std::vector<std::uint8_t> bytes(con::kBufferBytes);
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(con::TextBuffer, pattern.data(), pattern.size());
 
   alignas(8) std::uint8_t variable[kVariableBytes];
-  fillVariable(input, c, variable);
+  FillVariable(input, c, variable);
 
   Field field;
   if (field.setUp(variable, c.x, c.y, c.width, c.maxLength, c.foreground, c.background, c.type,
@@ -195,17 +195,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (;;) {
     if (byte == kShowAgain) {
       // As a form shown again: the variable may hold another value now.
-      if (!firstShow) fillVariable(input, c, variable);
+      if (!firstShow) FillVariable(input, c, variable);
       firstShow = false;
       expected.variable.assign(variable, variable + kVariableBytes);
       field.show();
       field.showActive();
       expected.shownTexts += field.editBuffer;
     } else {
-      const std::int16_t key = keyOf(byte, input);
+      const std::int16_t key = KeyOf(byte, input);
       if (field.editField(key) != key) fail(field, "editField did not return its key");
     }
-    checkField(field, expected, variable, shownAgain);
+    CheckField(field, expected, variable, shownAgain);
     if (input.remaining_bytes() == 0) break;
     expected.lengthBefore = static_cast<int>(std::strlen(field.editBuffer));
     byte = input.ConsumeIntegral<std::uint8_t>();

@@ -5,7 +5,9 @@
 // batch file of one line whose pieces are those of the saved settings,
 // episode, level and four names, each piece ending in one blank.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +43,7 @@ constexpr std::uint8_t kWadNameKeys = 17;
   std::abort();
 }
 
-bool readFile(const char* name, std::string& content) {
+bool ReadFile(const char* name, std::string& content) {
   std::FILE* file = std::fopen(name, "rb");
   if (file == nullptr) return false;
   content.clear();
@@ -52,32 +54,52 @@ bool readFile(const char* name, std::string& content) {
   return true;
 }
 
-void writeFile(const char* name, const std::string& content) {
+void WriteFile(const char* name, const std::string& content) {
   std::FILE* file = std::fopen(name, "wb");
   if (file == nullptr) std::abort();
   std::fwrite(content.data(), 1, content.size(), file);
   std::fclose(file);
 }
 
-bool isRegularFile(const std::string& name) {
+bool IsRegularFileAsWritten(const std::string& path) {
   struct stat info {};
-  return !name.empty() && name.find('\0') == std::string::npos && stat(name.c_str(), &info) == 0 &&
-         S_ISREG(info.st_mode);
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::int16_t settingAt(const std::string& file, int index) {
+// Whether the launcher opens `name` as a WAD file: a regular file as
+// written, or else (as the launcher looks a name up on a host that tells
+// letter case apart) one in the same folder whose name differs only in case.
+bool IsRegularFile(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  if (IsRegularFileAsWritten(name)) return true;
+  const std::size_t slash = name.rfind('/');
+  const std::string folderName = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (last.empty()) return false;
+  DIR* folder = opendir(folderName.c_str());
+  if (folder == nullptr) return false;
+  bool found = false;
+  for (const dirent* entry = readdir(folder); entry != nullptr && !found; entry = readdir(folder)) {
+    found = strcasecmp(entry->d_name, last.c_str()) == 0 &&
+            IsRegularFileAsWritten(folderName + "/" + entry->d_name);
+  }
+  closedir(folder);
+  return found;
+}
+
+std::int16_t SettingAt(const std::string& file, int index) {
   const auto low = static_cast<std::uint8_t>(file[index * 2]);
   const auto high = static_cast<std::uint8_t>(file[index * 2 + 1]);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
 }
 
 // The pieces before the episode, from the settings the run saved.
-std::string leadingPieces(const std::string& settings) {
-  const std::int16_t comPort = settingAt(settings, 0);
-  const std::int16_t deathMatch = settingAt(settings, 1);
-  const std::int16_t skill = settingAt(settings, 2);
-  const std::int16_t useIpx = settingAt(settings, 3);
-  const std::int16_t ipxPlayers = settingAt(settings, 4);
+std::string LeadingPieces(const std::string& settings) {
+  const std::int16_t comPort = SettingAt(settings, 0);
+  const std::int16_t deathMatch = SettingAt(settings, 1);
+  const std::int16_t skill = SettingAt(settings, 2);
+  const std::int16_t useIpx = SettingAt(settings, 3);
+  const std::int16_t ipxPlayers = SettingAt(settings, 4);
   char text[96];
   int length = useIpx != 0 ? std::snprintf(text, sizeof text, "IPXsetup -NODES %d ", ipxPlayers)
                            : std::snprintf(text, sizeof text, "SERsetup -COM%d ", comPort);
@@ -89,12 +111,12 @@ std::string leadingPieces(const std::string& settings) {
 
 // Whether `names` is `count` names of at most 50 characters, each followed
 // by one blank, the first (when `first`) naming a file that can be read.
-bool splitsIntoNames(const std::string& names, std::size_t from, int count, bool first) {
+bool SplitsIntoNames(const std::string& names, std::size_t from, int count, bool first) {
   if (count == 0) return from == names.size();
   for (std::size_t length = 0; length <= kLongestName && from + length < names.size(); ++length) {
     if (names[from + length] != ' ') continue;
-    if (first && !isRegularFile(names.substr(from, length))) continue;
-    if (splitsIntoNames(names, from + length + 1, count - 1, false)) return true;
+    if (first && !IsRegularFile(names.substr(from, length))) continue;
+    if (SplitsIntoNames(names, from + length + 1, count - 1, false)) return true;
   }
   return false;
 }
@@ -102,7 +124,7 @@ bool splitsIntoNames(const std::string& names, std::size_t from, int count, bool
 // The batch line writes each '%' of a text as "%%", so that DOS hands the
 // setup program the text as typed. Gives the texts' characters back, or
 // false for a '%' that is not doubled.
-bool undoublePercents(const std::string& written, std::string& texts) {
+bool UndoublePercents(const std::string& written, std::string& texts) {
   texts.clear();
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (written[i] == '%' && (i + 1 == written.size() || written[++i] != '%')) return false;
@@ -113,20 +135,20 @@ bool undoublePercents(const std::string& written, std::string& texts) {
 
 // Episode and level (one or two characters each, never empty), then the
 // WAD names.
-bool followsWarp(const std::string& rest) {
+bool FollowsWarp(const std::string& rest) {
   static const std::string kFile = " -FILE ";
   for (std::size_t episode = 1; episode <= kLongestDigitText; ++episode) {
     if (episode >= rest.size() || rest[episode] != ' ') continue;
     for (std::size_t level = 1; level <= kLongestDigitText; ++level) {
       const std::size_t afterLevel = episode + 1 + level;
       if (rest.compare(afterLevel, kFile.size(), kFile) != 0) continue;
-      if (splitsIntoNames(rest, afterLevel + kFile.size(), 4, true)) return true;
+      if (SplitsIntoNames(rest, afterLevel + kFile.size(), 4, true)) return true;
     }
   }
   return false;
 }
 
-void pushScript(con::MemoryConsole& console, const std::string& script) {
+void PushScript(con::MemoryConsole& console, const std::string& script) {
   for (std::size_t i = 0; i < script.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(script[i]);
     if (byte == kRawKey && i + 2 < script.size()) {
@@ -143,22 +165,22 @@ void pushScript(con::MemoryConsole& console, const std::string& script) {
 
 std::string scratchFolder;  // where the launcher runs and writes its files
 
-void enterScratchFolder() {
+void EnterScratchFolder() {
   if (chdir(scratchFolder.c_str()) != 0) std::abort();
 }
 
 // Back where the fuzzer reads and writes its own files.
 int startFolder = -1;
-void leaveScratchFolder() {
+void LeaveScratchFolder() {
   if (fchdir(startFolder) != 0) std::abort();
 }
 
-void removeScratchFolder() {
-  enterScratchFolder();
+void RemoveScratchFolder() {
+  EnterScratchFolder();
   std::remove(kBatchName);
   std::remove(PConfigName);
   std::remove(kWadName);
-  leaveScratchFolder();
+  LeaveScratchFolder();
   rmdir(scratchFolder.c_str());
 }
 
@@ -175,15 +197,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::abort();
   }
   scratchFolder = folder;
-  std::atexit(removeScratchFolder);
+  std::atexit(RemoveScratchFolder);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  enterScratchFolder();
+  EnterScratchFolder();
   struct Leave {
-    ~Leave() { leaveScratchFolder(); }
+    ~Leave() { LeaveScratchFolder(); }
   } leave;
   std::remove(kBatchName);
   std::remove(PConfigName);
@@ -191,8 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool hasSettings = input.ConsumeBool();
   const std::string settingsBefore = input.ConsumeRandomLengthString(16);
-  if (hasSettings) writeFile(PConfigName, settingsBefore);
-  if (input.ConsumeBool()) writeFile(kWadName, input.ConsumeRandomLengthString(512));
+  if (hasSettings) WriteFile(PConfigName, settingsBefore);
+  if (input.ConsumeBool()) WriteFile(kWadName, input.ConsumeRandomLengthString(512));
 
   std::vector<std::string> arguments{"vorlan"};
   const int names = input.ConsumeIntegralInRange(0, 5);
@@ -211,14 +233,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int code = 0;
   {
     FuzzConsole console;
-    pushScript(console, input.ConsumeRemainingBytesAsString());
+    PushScript(console, input.ConsumeRemainingBytesAsString());
     code = RunLauncher(static_cast<int>(arguments.size()), argv.data());
   }
 
   std::string settings;
-  const bool settingsNow = readFile(PConfigName, settings);
+  const bool settingsNow = ReadFile(PConfigName, settings);
   std::string batch;
-  const bool batchWritten = readFile(kBatchName, batch);
+  const bool batchWritten = ReadFile(kBatchName, batch);
   if (std::getenv("VORLAN_FUZZ_VERBOSE") != nullptr) {
     std::fprintf(stderr, "exit code %d, batch file %s\"%s\"\n", code, batchWritten ? "" : "none ",
                  batch.c_str());
@@ -233,13 +255,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!settingsNow || settings.size() != 10) fail("the saved settings are not 10 bytes", code, settings);
   if (code == 2) return 0;
   if (!batchWritten) fail("an accepted run wrote no batch file", code, "");
-  const std::string lead = leadingPieces(settings);
+  const std::string lead = LeadingPieces(settings);
   if (batch.compare(0, lead.size(), lead) != 0)
     fail("the batch line does not begin with the saved settings", code, batch);
   std::string texts;
-  if (!undoublePercents(batch.substr(lead.size()), texts))
+  if (!UndoublePercents(batch.substr(lead.size()), texts))
     fail("the batch line holds a '%' that is not doubled", code, batch);
-  if (!followsWarp(texts))
+  if (!FollowsWarp(texts))
     fail("the batch line's episode, level and names are not in their pieces", code, batch);
   return 0;
 }

@@ -24,7 +24,7 @@ struct Outcome {
 };
 
 // Opens the bytes as a read-only stream placed at `start`.
-std::FILE* openBytes(std::vector<std::uint8_t>& bytes, long start) {
+std::FILE* OpenBytes(std::vector<std::uint8_t>& bytes, long start) {
   // A stream over no bytes still needs a buffer to point at.
   if (bytes.empty()) bytes.reserve(1);
   std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
@@ -36,10 +36,10 @@ std::FILE* openBytes(std::vector<std::uint8_t>& bytes, long start) {
   return stream;
 }
 
-template <typename Scan>
-Outcome scan(std::vector<std::uint8_t>& bytes, long start, Scan scanner) {
+template <typename Scanner>
+Outcome Scan(std::vector<std::uint8_t>& bytes, long start, Scanner scanner) {
   Outcome outcome{-9, 0, 0};
-  std::FILE* stream = openBytes(bytes, start);
+  std::FILE* stream = OpenBytes(bytes, start);
   outcome.result = scanner(stream, outcome.episode, outcome.level);
   std::fclose(stream);
   return outcome;
@@ -49,12 +49,12 @@ constexpr ScanPath kPaths[] = {ScanPath::kAvx2, ScanPath::kSse2, ScanPath::kPort
 
 // Every path's scan of `bytes` against the reference scan of
 // `referenceBytes` (the same bytes, or bytes that must give the same result).
-void compare(std::vector<std::uint8_t>& bytes, long start, std::vector<std::uint8_t>& referenceBytes,
+void Compare(std::vector<std::uint8_t>& bytes, long start, std::vector<std::uint8_t>& referenceBytes,
              long referenceStart) {
-  const Outcome reference = scan(referenceBytes, referenceStart, ReferenceScanLevelCode);
+  const Outcome reference = Scan(referenceBytes, referenceStart, ReferenceScanLevelCode);
   for (ScanPath path : kPaths) {
     if (!ScanPathRuns(path)) continue;
-    const Outcome fast = scan(bytes, start, [path](std::FILE* stream, char& episode, char& level) {
+    const Outcome fast = Scan(bytes, start, [path](std::FILE* stream, char& episode, char& level) {
       return ScanLevelCodeOn(path, stream, episode, level);
     });
     const bool same = fast.result == reference.result &&
@@ -73,7 +73,7 @@ void compare(std::vector<std::uint8_t>& bytes, long start, std::vector<std::uint
 // Near misses that no byte after them can complete, `blocks` read blocks
 // of them, the last 16 bytes zero so that a lead cut short there ends in no
 // 'E'.
-std::vector<std::uint8_t> nearMisses(const char* pattern, std::size_t blocks) {
+std::vector<std::uint8_t> NearMisses(const char* pattern, std::size_t blocks) {
   const std::size_t length = std::strlen(pattern);
   std::vector<std::uint8_t> bytes(blocks * kScanBlockBytes, 0);
   for (std::size_t i = 0; i + 16 + length <= bytes.size(); i += length) std::memcpy(&bytes[i], pattern, length);
@@ -87,15 +87,15 @@ std::vector<std::uint8_t> nearMisses(const char* pattern, std::size_t blocks) {
 enum class Lead { kZeros, kFirstSieveMisses, kBothSievesMisses };
 
 // The lead the first byte of an input asks for (its bits 0x80 and 0x10).
-Lead leadFor(std::uint8_t first) {
+Lead LeadFor(std::uint8_t first) {
   if ((first & 0x80) == 0) return (first & 0x10) == 0 ? Lead::kZeros : Lead::kFirstSieveMisses;
   return (first & 0x10) == 0 ? Lead::kFirstSieveMisses : Lead::kBothSievesMisses;
 }
 
-const std::vector<std::uint8_t>& leadBytes(Lead lead) {
+const std::vector<std::uint8_t>& LeadBytes(Lead lead) {
   static const std::vector<std::uint8_t> zeros(kScanBlockBytes, 0);
-  static const std::vector<std::uint8_t> firstSieveMisses = nearMisses("E5Mx", 1);
-  static const std::vector<std::uint8_t> bothSievesMisses = nearMisses("E5MxyM5z", 2);
+  static const std::vector<std::uint8_t> firstSieveMisses = NearMisses("E5Mx", 1);
+  static const std::vector<std::uint8_t> bothSievesMisses = NearMisses("E5MxyM5z", 2);
   switch (lead) {
     case Lead::kFirstSieveMisses:
       return firstSieveMisses;
@@ -111,20 +111,20 @@ const std::vector<std::uint8_t>& leadBytes(Lead lead) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> bytes(data, data + size);
-  compare(bytes, 0, bytes, 0);
+  Compare(bytes, 0, bytes, 0);
   if (size == 0) return 0;
   const long inside = static_cast<long>(data[0] % size);
-  compare(bytes, inside, bytes, inside);
+  Compare(bytes, inside, bytes, inside);
 
   if ((data[0] & 0x60) == 0) {
     // Behind the lead the input alone decides the result; it starts a few
     // bytes before the block after the lead. The first byte chooses the lead
     // and, in its low four bits, how far before.
-    const std::vector<std::uint8_t>& before = leadBytes(leadFor(data[0]));
+    const std::vector<std::uint8_t>& before = LeadBytes(LeadFor(data[0]));
     const std::size_t length = before.size() - 4 * (data[0] & 0x03) - (data[0] & 0x0C) / 4;
     std::vector<std::uint8_t> straddling(before.begin(), before.begin() + static_cast<long>(length));
     straddling.insert(straddling.end(), bytes.begin(), bytes.end());
-    compare(straddling, 0, bytes, 0);
+    Compare(straddling, 0, bytes, 0);
   }
   return 0;
 }

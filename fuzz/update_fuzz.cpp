@@ -35,7 +35,7 @@ std::int16_t verdict = 0;
 int validatorCalls = 0;
 const char* validatorSaw = nullptr;
 
-std::int16_t scriptedValidator(char* text) {
+std::int16_t ScriptedValidator(char* text) {
   ++validatorCalls;
   validatorSaw = text;
   return verdict;
@@ -57,13 +57,13 @@ struct DateReading {
   long day = 0, month = 0, year = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-DateReading readDate(const std::string& text) {
+DateReading ReadDate(const std::string& text) {
   DateReading reading;
   std::vector<std::size_t> separators;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isDigit(text[i])) continue;
+    if (IsDigit(text[i])) continue;
     separators.push_back(i);
     if (separators.size() == 3) {
       reading.formatCode = 1;
@@ -88,7 +88,7 @@ DateReading readDate(const std::string& text) {
   return reading;
 }
 
-date dateOf(const DateReading& reading) {
+date DateOf(const DateReading& reading) {
   date value{};
   value.year = static_cast<std::int16_t>(static_cast<std::uint16_t>(reading.year));
   value.day = static_cast<std::int8_t>(static_cast<std::uint8_t>(reading.day));
@@ -96,7 +96,7 @@ date dateOf(const DateReading& reading) {
   return value;
 }
 
-std::int16_t expectedDateCode(const date& value, std::uint8_t flags) {
+std::int16_t ExpectedDateCode(const date& value, std::uint8_t flags) {
   static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if ((flags & UD_CHECK) == 0) return 0;
   if (value.month < 1 || value.month > 12) return 5;
@@ -105,35 +105,35 @@ std::int16_t expectedDateCode(const date& value, std::uint8_t flags) {
   return 0;
 }
 
-bool outsideFloatRange(double value) {
+bool OutsideFloatRange(double value) {
   return std::fabs(value) > 3.37E+38 || (value != 0.0 && std::fabs(value) < 8.43E-37);
 }
 
-bool refusedForMagnitude(const std::string& text) {
+bool RefusedForMagnitude(const std::string& text) {
   const int saved = errno;
-  const bool outside = outsideFloatRange(std::strtod(text.c_str(), nullptr));
+  const bool outside = OutsideFloatRange(std::strtod(text.c_str(), nullptr));
   errno = saved;
   return outside;
 }
 
 // The result of the floating-point check by the standard conversion.
-std::int16_t expectedFloatingCode(const std::string& text, bool isFloat) {
+std::int16_t ExpectedFloatingCode(const std::string& text, bool isFloat) {
   errno = 0;
   char* stop = nullptr;
   const double value = std::strtod(text.c_str(), &stop);
   const bool rangeError = errno == ERANGE;
   errno = 0;
-  if (isFloat && outsideFloatRange(value)) return -2;
+  if (isFloat && OutsideFloatRange(value)) return -2;
   if (*stop != '\0') return -1;
   return rangeError ? -2 : 0;
 }
 
-bool sameBits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+bool SameBits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
 
 // A double rounded to nearest as a float: beyond the largest float, the
 // largest float below the point half its last place above it, infinity
 // from there on.
-float roundedToFloat(double value) {
+float RoundedToFloat(double value) {
   const double largest = FLT_MAX;
   if (std::isnan(value) || std::fabs(value) <= largest) return static_cast<float>(value);
   const double lastPlace = largest - static_cast<double>(std::nextafter(FLT_MAX, 0.0f));
@@ -146,14 +146,14 @@ struct Run {
   alignas(8) std::uint8_t variable[kVariableBytes];
 };
 
-Run runUpDate(FieldType type, const std::string& text, std::uint8_t flags,
+Run RunUpDate(FieldType type, const std::string& text, std::uint8_t flags,
               const std::uint8_t* startBytes, bool withValidator) {
   Run run{};
   std::memcpy(run.variable, startBytes, kVariableBytes);
   run.variable[kVariableBytes - 1] = 0;
   Field field;
   if (field.setUp(run.variable, 0, 0, kWidth, kMaxLength, 15, 1, type,
-                  withValidator ? scriptedValidator : nullptr) != 0) {
+                  withValidator ? ScriptedValidator : nullptr) != 0) {
     fail("setUp failed", type, flags, text, -99);
   }
   std::memcpy(field.editBuffer, text.c_str(), text.size() + 1);
@@ -174,7 +174,7 @@ Run runUpDate(FieldType type, const std::string& text, std::uint8_t flags,
       screen[cell * 2 + 1] = con::TextBuffer[cell * 2 + 1];
     }
   }
-  if (!sameBits(screen.data(), con::TextBuffer, screen.size()))
+  if (!SameBits(screen.data(), con::TextBuffer, screen.size()))
     fail("the screen changed", type, flags, text, run.result);
   if (validated) {
     if (validatorCalls != 1 || validatorSaw != field.editBuffer)
@@ -189,32 +189,32 @@ Run runUpDate(FieldType type, const std::string& text, std::uint8_t flags,
     const std::int16_t direct = field.dateFormatCheck(record, flags);
     if (direct != run.result) fail("dateFormatCheck differs from upDate", type, flags, text, direct);
     if (direct != 0 || (flags & UD_WRITE) == 0) {
-      if (!sameBits(&record, &before, sizeof record))
+      if (!SameBits(&record, &before, sizeof record))
         fail("dateFormatCheck stored without accepting and writing", type, flags, text, direct);
     }
   }
   // The range error is reset where the conversion's report refused the text
   // (a float refused for its magnitude leaves the report as it stands).
   if ((type == FT_FLOAT || type == FT_DOUBLE) && run.result == -2 && errno != 0 &&
-      !(type == FT_FLOAT && refusedForMagnitude(text))) {
+      !(type == FT_FLOAT && RefusedForMagnitude(text))) {
     fail("a range error was left reported", type, flags, text, run.result);
   }
   return run;
 }
 
-void checkStored(FieldType type, const std::string& text, std::uint8_t flags, const Run& run,
+void CheckStored(FieldType type, const std::string& text, std::uint8_t flags, const Run& run,
                  const std::uint8_t* startBytes) {
   const bool stored = run.result == 0 && (flags & UD_WRITE) != 0;
   if (!stored) {
-    if (!sameBits(run.variable, startBytes, kVariableBytes - 1))
+    if (!SameBits(run.variable, startBytes, kVariableBytes - 1))
       fail("the variable changed without an accepted write", type, flags, text, run.result);
     return;
   }
   switch (type) {
     case FT_DATE: {
-      const DateReading reading = readDate(text);
+      const DateReading reading = ReadDate(text);
       if (!reading.valuesKnown) return;
-      date expected = dateOf(reading);
+      date expected = DateOf(reading);
       date got{};
       std::memcpy(&got, run.variable, sizeof got);
       if (got.year != expected.year || got.day != expected.day || got.month != expected.month)
@@ -247,7 +247,7 @@ void checkStored(FieldType type, const std::string& text, std::uint8_t flags, co
       if (type == FT_FLOAT) {
         float got;
         std::memcpy(&got, run.variable, sizeof got);
-        const float expected = roundedToFloat(value);
+        const float expected = RoundedToFloat(value);
         if (!(got == expected || (std::isnan(got) && std::isnan(expected))))
           fail("the stored float is not the text's value", type, flags, text, 0);
       } else {
@@ -265,7 +265,7 @@ void checkStored(FieldType type, const std::string& text, std::uint8_t flags, co
   }
 }
 
-void checkResult(FieldType type, const std::string& text, std::uint8_t flags, bool withValidator,
+void CheckResult(FieldType type, const std::string& text, std::uint8_t flags, bool withValidator,
                  std::int16_t result) {
   if (withValidator && verdict != 0 && (flags & UD_CHECK) != 0) {
     if (result != verdict) fail("the validator's refusal was not passed on", type, flags, text, result);
@@ -275,11 +275,11 @@ void checkResult(FieldType type, const std::string& text, std::uint8_t flags, bo
   bool known = true;
   switch (type) {
     case FT_DATE: {
-      const DateReading reading = readDate(text);
+      const DateReading reading = ReadDate(text);
       if (reading.formatCode != 0) {
         expected = reading.formatCode;
       } else if (reading.valuesKnown) {
-        expected = expectedDateCode(dateOf(reading), flags);
+        expected = ExpectedDateCode(DateOf(reading), flags);
       } else {
         known = false;
         if (result < 0 || result > 7) fail("a date code outside 0-7", type, flags, text, result);
@@ -288,7 +288,7 @@ void checkResult(FieldType type, const std::string& text, std::uint8_t flags, bo
     }
     case FT_FLOAT:
     case FT_DOUBLE:
-      if ((flags & UD_CHECK) != 0) expected = expectedFloatingCode(text, type == FT_FLOAT);
+      if ((flags & UD_CHECK) != 0) expected = ExpectedFloatingCode(text, type == FT_FLOAT);
       break;
     default:
       break;
@@ -313,14 +313,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text = text.substr(0, std::min(text.find('\0'), static_cast<std::size_t>(kMaxLength)));
 
   errno = 0;
-  const Run run = runUpDate(type, text, flags, startBytes, withValidator);
-  checkResult(type, text, flags, withValidator, run.result);
-  checkStored(type, text, flags, run, startBytes);
+  const Run run = RunUpDate(type, text, flags, startBytes, withValidator);
+  CheckResult(type, text, flags, withValidator, run.result);
+  CheckStored(type, text, flags, run, startBytes);
 
   errno = 0;
-  const Run plain = runUpDate(type, text, static_cast<std::uint8_t>(flags & (UD_CHECK | UD_WRITE)),
+  const Run plain = RunUpDate(type, text, static_cast<std::uint8_t>(flags & (UD_CHECK | UD_WRITE)),
                               startBytes, withValidator);
-  if (plain.result != run.result || !sameBits(plain.variable, run.variable, kVariableBytes))
+  if (plain.result != run.result || !SameBits(plain.variable, run.variable, kVariableBytes))
     fail("flag bits above UD_WRITE changed the outcome", type, flags, text, plain.result);
   return 0;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool readWithReader(std::string& bytes, WadMaps& maps) {
+bool ReadWithReader(std::string& bytes, WadMaps& maps) {
   std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
   if (stream == nullptr) {
     std::perror("fmemopen");
@@ -26,23 +26,23 @@ bool readWithReader(std::string& bytes, WadMaps& maps) {
   return found;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += name + " ";
   return text;
 }
 
 // Reads one more file both ways and stops the fuzzer on any difference.
-void compare(std::string bytes, WadMaps& maps, std::vector<std::string>& reference) {
-  const bool found = readWithReader(bytes, maps);
+void Compare(std::string bytes, WadMaps& maps, std::vector<std::string>& reference) {
+  const bool found = ReadWithReader(bytes, maps);
   const bool referenceFound = ReferenceWadMaps(bytes, reference);
   const std::vector<std::string> names = MapNames(maps);
   if (found == referenceFound && names == reference && HeldMatchesCodes(maps)) return;
   std::fprintf(stderr,
                "directory reader differs from the reference on %zu bytes:\n"
                "  reader %d: %s\n  reference %d: %s\n  held marks %s\n",
-               bytes.size(), found, joined(names).c_str(), referenceFound,
-               joined(reference).c_str(), HeldMatchesCodes(maps) ? "agree" : "disagree");
+               bytes.size(), found, Joined(names).c_str(), referenceFound,
+               Joined(reference).c_str(), HeldMatchesCodes(maps) ? "agree" : "disagree");
   std::abort();
 }
 
@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WadMaps maps{};
   std::vector<std::string> reference;
   if (data[0] == 0) {
-    compare(rest, maps, reference);
+    Compare(rest, maps, reference);
     return 0;
   }
   const std::size_t first = std::min<std::size_t>(rest.size(), std::size_t{data[0]} * 4);
-  compare(rest.substr(0, first), maps, reference);
-  compare(rest.substr(first), maps, reference);
+  Compare(rest.substr(0, first), maps, reference);
+  Compare(rest.substr(first), maps, reference);
   return 0;
 }

@@ -17,11 +17,11 @@ namespace {
 constexpr const char* kDosDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                        "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
 
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The part of a path after its last folder separator or drive colon. A
 // colon that ends the name is a device's own ("NUL:"), part of the part.
-const char* lastPart(const char* name) {
+const char* LastPart(const char* name) {
   const char* part = name;
   for (const char* p = name; *p != '\0'; ++p) {
     if (*p == '\\' || *p == '/' || (*p == ':' && p[1] != '\0')) part = p + 1;
@@ -31,18 +31,18 @@ const char* lastPart(const char* name) {
 
 // Whether the part, up to its first '.' or its closing ':', is the
 // device's name in any case.
-bool namesDevice(const char* part, const char* device) {
+bool NamesDevice(const char* part, const char* device) {
   std::size_t k = 0;
   for (; device[k] != '\0'; ++k) {
-    if (upperCase(part[k]) != device[k]) return false;
+    if (UpperCase(part[k]) != device[k]) return false;
   }
   return part[k] == '\0' || part[k] == '.' || (part[k] == ':' && part[k + 1] == '\0');
 }
 
-bool namesAnyDevice(const char* name) {
-  const char* part = lastPart(name);
+bool NamesAnyDevice(const char* name) {
+  const char* part = LastPart(name);
   for (const char* device : kDosDevices) {
-    if (namesDevice(part, device)) return true;
+    if (NamesDevice(part, device)) return true;
   }
   return false;
 }
@@ -51,7 +51,7 @@ bool namesAnyDevice(const char* name) {
 
 WadNameFault FindWadNameFault(const char* name) {
   if (!IsSafeBatchText(name)) return WadNameFault::kCharacter;
-  if (name[0] == '-' || namesAnyDevice(name)) return WadNameFault::kDeviceOrOption;
+  if (name[0] == '-' || NamesAnyDevice(name)) return WadNameFault::kDeviceOrOption;
   return WadNameFault::kNone;
 }
 

@@ -28,7 +28,7 @@ constexpr std::int16_t kValueLength = 2;
 constexpr const char* kNamePrompts[4] = {"Enter Wad File Name", "Enter Wad Additon 1",
                                          "Enter Wad Additon 2", "Enter Wad Additon 3"};
 
-void releaseBuffers(char* (&buffers)[4]) {
+void ReleaseBuffers(char* (&buffers)[4]) {
   for (char*& buffer : buffers) {
     delete[] buffer;
     buffer = nullptr;
@@ -37,11 +37,11 @@ void releaseBuffers(char* (&buffers)[4]) {
 
 // A copy of each of the record's names in a buffer of its own, cut to the
 // 50 characters a name field holds; false when a buffer cannot be had.
-bool copyNames(const WadStuff& wad, char* (&buffers)[4]) {
+bool CopyNames(const WadStuff& wad, char* (&buffers)[4]) {
   for (int k = 0; k < 4; ++k) {
     buffers[k] = new (std::nothrow) char[kNameBufferBytes];
     if (buffers[k] == nullptr) {
-      releaseBuffers(buffers);
+      ReleaseBuffers(buffers);
       return false;
     }
     buffers[k][0] = '\0';
@@ -50,7 +50,7 @@ bool copyNames(const WadStuff& wad, char* (&buffers)[4]) {
   return true;
 }
 
-void addNameForm(Screen& form, char* (&buffers)[4]) {
+void AddNameForm(Screen& form, char* (&buffers)[4]) {
   form.addTitle(kProgramTitle, 27, 2, kHeadingFg, kHeadingBg);
   form.addTitle("Written By Merrowick", 28, 3, kHeadingFg, kHeadingBg);
   for (int k = 0; k < 4; ++k) {
@@ -61,7 +61,7 @@ void addNameForm(Screen& form, char* (&buffers)[4]) {
   }
 }
 
-void addValueLine(Screen& form, const char* prompt, std::int16_t row, void* variable,
+void AddValueLine(Screen& form, const char* prompt, std::int16_t row, void* variable,
                   FieldType type, FieldValidator validator) {
   form.addTitle(prompt, 0, row, kPromptFg, kPromptBg);
   form.addField(variable, kValueColumn, row, kValueWidth, kValueLength, kFieldFg, kFieldBg, type,
@@ -112,12 +112,12 @@ bool IsWholeNumber(const char* text) {
 std::int16_t GetWadName(WadStuff& wad) {
   Screen form;
   char* buffers[4] = {};
-  if (!copyNames(wad, buffers)) return -1;
-  addNameForm(form, buffers);
+  if (!CopyNames(wad, buffers)) return -1;
+  AddNameForm(form, buffers);
   form.show();
   // A form that could not take its fields (no memory) counts as cancelled.
   if (form.activate() != FK_ENTER) {
-    releaseBuffers(buffers);
+    ReleaseBuffers(buffers);
     return -1;
   }
   for (int k = 0; k < 4; ++k) HandOverName(wad, k, buffers[k]);
@@ -126,19 +126,19 @@ std::int16_t GetWadName(WadStuff& wad) {
 
 std::int16_t GetRestOfParameters(WadStuff& wad) {
   Screen form;
-  addValueLine(form, "Current Episode              :", 10, wad.episode, FT_STRING,
+  AddValueLine(form, "Current Episode              :", 10, wad.episode, FT_STRING,
                WarpTextValidator);
-  addValueLine(form, "Current Level                :", 11, wad.level, FT_STRING,
+  AddValueLine(form, "Current Level                :", 11, wad.level, FT_STRING,
                WarpTextValidator);
-  addValueLine(form, "Enter 1 - 5 For Skill        :", 12, &wad.skill, FT_INT,
+  AddValueLine(form, "Enter 1 - 5 For Skill        :", 12, &wad.skill, FT_INT,
                NumberValidator);
-  addValueLine(form, "Enter -1 For Death Match     :", 13, &wad.deathMatch, FT_INT,
+  AddValueLine(form, "Enter -1 For Death Match     :", 13, &wad.deathMatch, FT_INT,
                NumberValidator);
-  addValueLine(form, "Enter Com Port               :", 15, &wad.comPort, FT_INT,
+  AddValueLine(form, "Enter Com Port               :", 15, &wad.comPort, FT_INT,
                NumberValidator);
-  addValueLine(form, "Enter -1 For IPX, 0 For NULL :", 16, &wad.useIpx, FT_INT,
+  AddValueLine(form, "Enter -1 For IPX, 0 For NULL :", 16, &wad.useIpx, FT_INT,
                NumberValidator);
-  addValueLine(form, "Enter N.0 Players For IPX    :", 17, &wad.ipxPlayers, FT_INT,
+  AddValueLine(form, "Enter N.0 Players For IPX    :", 17, &wad.ipxPlayers, FT_INT,
                NumberValidator);
   form.show();
   return form.activate();

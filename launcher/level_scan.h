@@ -1,6 +1,21 @@
 // The level scan on its own: the first level code E<digit>M<digit> anywhere
 // in a stream, read in large blocks. It knows nothing of the console or the
 // forms, so the benchmarks and the fuzzer link it alone.
+//
+// Read this first; the scan's files, from the top:
+//   level_scan.h/.cpp       this interface, and the block reader that hands
+//                           each block to a path's finder
+//   level_sieves.h/.cpp     the finders' contract, the byte-by-byte test, the
+//                           sampled path and the choice of the next sieve
+//   level_sieves_all.cpp    the host's path table: the portable path (machine
+//                           words) and the SSE2 path, and which path runs
+//   vector_sieve.h          the vector paths' one loop, over vector traits
+//   level_sieves_avx2.cpp   the AVX2 path, the one file built for AVX2
+//   level_sieves_sampled.cpp  the DOS build's path table: the sampled path alone
+//   sample_sieve.h, sample_sieve_portable.cpp, sample_sieve_dos.cpp
+//                           the sampled path's inner step, in C++ or in the
+//                           DOS build's own machine code
+// launcher/CMakeLists.txt chooses the files of each build.
 #pragma once
 
 #include <cstddef>

@@ -42,6 +42,21 @@ std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size
 // The sampled path's finders: the same for every sieve, which it takes none of.
 extern const Finders kSampledFinders;
 
+// In the table with every path (level_sieves_all.cpp): the portable path's
+// finders, which also test what is left after a vector path's last whole
+// window; and, built for AVX2 alone (level_sieves_avx2.cpp), the AVX2
+// path's, taken only where the processor has AVX2.
+extern const Finders kWordFinders;
+extern const Finders kAvx2Finders;
+
+// The loops over the few vectors or words of a window are unrolled, so that
+// their tests stay in registers; not where the build asks for small code.
+#if defined(__OPTIMIZE_SIZE__)
+#define VORLAN_UNROLL
+#else
+#define VORLAN_UNROLL _Pragma("GCC unroll 8")
+#endif
+
 // Which sieve tests the next block. One that passed in more than one window
 // in every 512 bytes of a block (one in four or eight, by the path's window)
 // hands over to the next: about where a sieve's mispredicted branches begin

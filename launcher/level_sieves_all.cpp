@@ -12,21 +12,16 @@
 // content only changes the time.
 //
 // The vector paths need SSE2 (AVX2 is chosen at run time); a processor
-// without it gets the portable and the sampled paths alone.
+// without it gets the portable and the sampled paths alone. Their loop is
+// launcher/vector_sieve.h; the AVX2 path's instance is level_sieves_avx2.cpp.
 #include "launcher/level_sieves.h"
 
 #include <cstdint>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include <emmintrin.h>
 
-// The loops over the few vectors or words of a window are unrolled, so that
-// their tests stay in registers; not where the build asks for small code.
-#if defined(__OPTIMIZE_SIZE__)
-#define VORLAN_UNROLL
-#else
-#define VORLAN_UNROLL _Pragma("GCC unroll 8")
+#include "launcher/vector_sieve.h"
 #endif
 
 namespace {
@@ -45,17 +40,17 @@ constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 constexpr std::size_t kWordsPerWindow = 8;
 
 // The builtin stays one load where a freestanding build calls no builtins.
-Word loadWord(const std::uint8_t* at) {
+Word LoadWord(const std::uint8_t* at) {
   Word word;
   __builtin_memcpy(&word, at, sizeof word);
   return word;
 }
 
 // Marks the bytes that are zero. Exact: no carry crosses into another byte.
-Word zeroBytes(Word word) { return ~(((word & kLow7) + kLow7) | word) & kHigh; }
+Word ZeroBytes(Word word) { return ~(((word & kLow7) + kLow7) | word) & kHigh; }
 
 // Marks the bytes '0' to '9': below 0x80, at least '0' and not above '9'.
-Word digitBytes(Word word) {
+Word DigitBytes(Word word) {
   const Word low = word & kLow7;
   const Word atLeastZero = low + kOnes * (0x80 - '0');
   const Word aboveNine = low + kOnes * (0x80 - '9' - 1);
@@ -63,43 +58,43 @@ Word digitBytes(Word word) {
 }
 
 // Marks each place of the word at `at` where a code starts.
-Word codeStartsInWord(const std::uint8_t* at) {
-  return zeroBytes(loadWord(at) ^ kOnes * 'E') & digitBytes(loadWord(at + 1)) &
-         zeroBytes(loadWord(at + 2) ^ kOnes * 'M') & digitBytes(loadWord(at + 3));
+Word CodeStartsInWord(const std::uint8_t* at) {
+  return ZeroBytes(LoadWord(at) ^ kOnes * 'E') & DigitBytes(LoadWord(at + 1)) &
+         ZeroBytes(LoadWord(at + 2) ^ kOnes * 'M') & DigitBytes(LoadWord(at + 3));
 }
 
 // Each test of a place in the word at `at` gives "misses": zero in each
 // byte whose place passes. The digits' test also passes the six bytes after
 // '9' (to '?'), for a test cheaper than the digits' own; the whole codes
 // are tested exactly at the end.
-Word eMisses(const std::uint8_t* at) { return loadWord(at) ^ kOnes * 'E'; }
-Word mMisses(const std::uint8_t* at) { return loadWord(at + 2) ^ kOnes * 'M'; }
-Word digitishMisses(const std::uint8_t* at) { return (loadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
+Word EMisses(const std::uint8_t* at) { return LoadWord(at) ^ kOnes * 'E'; }
+Word MMisses(const std::uint8_t* at) { return LoadWord(at + 2) ^ kOnes * 'M'; }
+Word DigitishMisses(const std::uint8_t* at) { return (LoadWord(at) ^ kOnes * '0') & kOnes * 0xF0; }
 
 // The misses of the sieve's two tests, and of the other two.
 template <Sieve kSieve>
-Word sieveMisses(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return mMisses(at) | digitishMisses(at + 3);
-  return eMisses(at) | mMisses(at);
+Word SieveMisses(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return MMisses(at) | DigitishMisses(at + 3);
+  return EMisses(at) | MMisses(at);
 }
 
 template <Sieve kSieve>
-Word otherMisses(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return eMisses(at) | digitishMisses(at + 1);
-  return digitishMisses(at + 1) | digitishMisses(at + 3);
+Word OtherMisses(const std::uint8_t* at) {
+  if constexpr (kSieve == Sieve::kMAndDigit) return EMisses(at) | DigitishMisses(at + 1);
+  return DigitishMisses(at + 1) | DigitishMisses(at + 3);
 }
 
 // High bits set (among others) exactly when some byte of the word is zero:
 // the subtraction's borrow may also mark bytes above a zero one.
-Word zeroSign(Word word) { return (word - kOnes) & ~word; }
+Word ZeroSign(Word word) { return (word - kOnes) & ~word; }
 
 // The high bit of each byte whose low seven bits are not all clear: clear
 // for each zero byte, and for the few that are 0x80. Cheaper than the exact
 // test, it is what the sieve ANDs over a window.
-Word lowBitsSet(Word word) { return (word & kLow7) + kLow7; }
+Word LowBitsSet(Word word) { return (word & kLow7) + kLow7; }
 
 // The place of the first marked byte, in memory order.
-std::size_t firstMarkedByte(Word marks) {
+std::size_t FirstMarkedByte(Word marks) {
   if constexpr (sizeof(Word) == sizeof(unsigned long long)) {
     const unsigned long long wide = marks;
     return static_cast<std::size_t>(kLittleEndian ? __builtin_ctzll(wide) : __builtin_clzll(wide)) / 8;
@@ -113,7 +108,7 @@ std::size_t firstMarkedByte(Word marks) {
 // some place passes it, the other two tests (digits taken as '0' to '?');
 // and only then the whole codes.
 template <Sieve kSieve>
-std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t end,
+std::size_t FindInWords(const std::uint8_t* bytes, std::size_t at, std::size_t end,
                         std::size_t& sifted) {
   constexpr bool kSift = kSieve != Sieve::kNone;
   constexpr std::size_t kWindow = kWordsPerWindow * sizeof(Word);
@@ -122,7 +117,7 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
     if constexpr (kSift) {
       Word set = kHigh;
       VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
-        set &= lowBitsSet(sieveMisses<kSieve>(q + k * sizeof(Word)));
+        set &= LowBitsSet(SieveMisses<kSieve>(q + k * sizeof(Word)));
       }
       if ((set & kHigh) == kHigh) continue;
       ++sifted;
@@ -130,161 +125,48 @@ std::size_t findInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
     Word sign = 0;
     VORLAN_UNROLL for (std::size_t k = 0; k < kWordsPerWindow; ++k) {
       const std::uint8_t* word = q + k * sizeof(Word);
-      sign |= zeroSign(sieveMisses<kSieve>(word) | otherMisses<kSieve>(word));
+      sign |= ZeroSign(SieveMisses<kSieve>(word) | OtherMisses<kSieve>(word));
     }
     if ((sign & kHigh) == 0) continue;
     for (std::size_t k = 0; k < kWindow; k += sizeof(Word)) {
-      const Word starts = codeStartsInWord(q + k);
-      if (starts != 0) return at + k + firstMarkedByte(starts);
+      const Word starts = CodeStartsInWord(q + k);
+      if (starts != 0) return at + k + FirstMarkedByte(starts);
     }
   }
   for (; at + sizeof(Word) <= end; at += sizeof(Word)) {
-    const Word starts = codeStartsInWord(bytes + at);
-    if (starts != 0) return at + firstMarkedByte(starts);
+    const Word starts = CodeStartsInWord(bytes + at);
+    if (starts != 0) return at + FirstMarkedByte(starts);
   }
   return FindCodeInBytes(bytes, at, end);
 }
 
-constexpr Finders kWordFinders = {
-    {findInWords<Sieve::kEAndM>, findInWords<Sieve::kMAndDigit>, findInWords<Sieve::kNone>}};
+}  // namespace
+
+const Finders kWordFinders = {
+    {FindInWords<Sieve::kEAndM>, FindInWords<Sieve::kMAndDigit>, FindInWords<Sieve::kNone>}};
+
+namespace {
 
 #if defined(__SSE2__)
 
-// ---- The vector paths ----------------------------------------------------
-//
-// A test gives a vector of misses, one byte per place, zero where the place
-// passes: the byte XOR 'E' for the 'E', the byte XOR 'M' for the 'M', and
-// for a digit the distance above '0' less 9, held at zero (a digit is a
-// byte whose distance above '0', taken modulo 256, is at most 9); a place's
-// tests are ORed. The smallest misses of a window are zero exactly when a
-// place of it passes. Each loop is a function of its own with its tests
-// inlined, so the choice of path and sieve costs one indirect call per
-// block.
+// ---- The vector paths: 16 places at once (AVX2 in its own file) --------
 
-[[gnu::always_inline]] inline __m128i load16(const std::uint8_t* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-[[gnu::always_inline]] inline __m128i eMisses16(const std::uint8_t* at) {
-  return _mm_xor_si128(load16(at), _mm_set1_epi8('E'));
-}
-
-[[gnu::always_inline]] inline __m128i mMisses16(const std::uint8_t* at) {
-  return _mm_xor_si128(load16(at + 2), _mm_set1_epi8('M'));
-}
-
-[[gnu::always_inline]] inline __m128i digitMisses16(const std::uint8_t* at) {
-  return _mm_subs_epu8(_mm_sub_epi8(load16(at), _mm_set1_epi8('0')), _mm_set1_epi8(9));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline]] inline __m128i sieveMisses16(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(mMisses16(at), digitMisses16(at + 3));
-  return _mm_or_si128(eMisses16(at), mMisses16(at));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline]] inline __m128i otherMisses16(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm_or_si128(eMisses16(at), digitMisses16(at + 1));
-  return _mm_or_si128(digitMisses16(at + 1), digitMisses16(at + 3));
-}
-
-// One bit per place whose misses are zero.
-[[gnu::always_inline]] inline std::uint32_t passes16(__m128i misses) {
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128())));
-}
-
-[[gnu::always_inline]] inline __m128i smallest16(const __m128i (&misses)[4]) {
-  return _mm_min_epu8(_mm_min_epu8(misses[0], misses[1]), _mm_min_epu8(misses[2], misses[3]));
-}
-
-// A window of 64 places in four vectors: the sieve's tests first, the
-// other two only where some place passes them (or all at once, no sieve).
-template <Sieve kSieve>
-std::size_t findInSse2Windows(const std::uint8_t* bytes, std::size_t at, std::size_t end,
-                              std::size_t& sifted) {
-  for (; at + 64 <= end; at += 64) {
-    const std::uint8_t* q = bytes + at;
-    __m128i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses16<kSieve>(q + 16 * k);
-    if constexpr (kSieve != Sieve::kNone) {
-      if (passes16(smallest16(misses)) == 0) continue;
-      ++sifted;
-    }
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      misses[k] = _mm_or_si128(misses[k], otherMisses16<kSieve>(q + 16 * k));
-    }
-    if (passes16(smallest16(misses)) == 0) continue;
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const std::uint32_t starts = passes16(misses[k]);
-      if (starts != 0) return at + 16 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
-    }
+struct Sse2Vectors {
+  using Vector = __m128i;
+  static constexpr std::size_t kPlaces = 16;
+  static Vector load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const Vector*>(at)); }
+  static Vector distance(Vector bytes, char byte) { return _mm_xor_si128(bytes, _mm_set1_epi8(byte)); }
+  static Vector digitDistance(Vector bytes) {
+    return _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8(9));
   }
-  return findInWords<kSieve>(bytes, at, end, sifted);
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load32(const std::uint8_t* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i eMisses32(const std::uint8_t* at) {
-  return _mm256_xor_si256(load32(at), _mm256_set1_epi8('E'));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i mMisses32(const std::uint8_t* at) {
-  return _mm256_xor_si256(load32(at + 2), _mm256_set1_epi8('M'));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i digitMisses32(const std::uint8_t* at) {
-  return _mm256_subs_epu8(_mm256_sub_epi8(load32(at), _mm256_set1_epi8('0')), _mm256_set1_epi8(9));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i sieveMisses32(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(mMisses32(at), digitMisses32(at + 3));
-  return _mm256_or_si256(eMisses32(at), mMisses32(at));
-}
-
-template <Sieve kSieve>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i otherMisses32(const std::uint8_t* at) {
-  if constexpr (kSieve == Sieve::kMAndDigit) return _mm256_or_si256(eMisses32(at), digitMisses32(at + 1));
-  return _mm256_or_si256(digitMisses32(at + 1), digitMisses32(at + 3));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline std::uint32_t passes32(__m256i misses) {
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(misses, _mm256_setzero_si256())));
-}
-
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i smallest32(const __m256i (&misses)[4]) {
-  return _mm256_min_epu8(_mm256_min_epu8(misses[0], misses[1]), _mm256_min_epu8(misses[2], misses[3]));
-}
-
-// A window of 128 places, tested as the SSE2 one.
-template <Sieve kSieve>
-[[gnu::target("avx2")]] std::size_t findInAvx2Windows(const std::uint8_t* bytes, std::size_t at,
-                                                      std::size_t end, std::size_t& sifted) {
-  for (; at + 128 <= end; at += 128) {
-    const std::uint8_t* q = bytes + at;
-    __m256i misses[4];
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) misses[k] = sieveMisses32<kSieve>(q + 32 * k);
-    if constexpr (kSieve != Sieve::kNone) {
-      if (passes32(smallest32(misses)) == 0) continue;
-      ++sifted;
-    }
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      misses[k] = _mm256_or_si256(misses[k], otherMisses32<kSieve>(q + 32 * k));
-    }
-    if (passes32(smallest32(misses)) == 0) continue;
-    VORLAN_UNROLL for (int k = 0; k < 4; ++k) {
-      const std::uint32_t starts = passes32(misses[k]);
-      if (starts != 0) return at + 32 * static_cast<std::size_t>(k) + static_cast<std::size_t>(__builtin_ctz(starts));
-    }
+  static Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static Vector smaller(Vector a, Vector b) { return _mm_min_epu8(a, b); }
+  static std::uint32_t zeroPlaces(Vector misses) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(misses, _mm_setzero_si128())));
   }
-  return findInWords<kSieve>(bytes, at, end, sifted);
-}
+};
 
-bool processorHasAvx2() {
+bool ProcessorHasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -292,22 +174,17 @@ bool processorHasAvx2() {
   return has;
 }
 
-constexpr Finders kSse2Finders = {{findInSse2Windows<Sieve::kEAndM>, findInSse2Windows<Sieve::kMAndDigit>,
-                                   findInSse2Windows<Sieve::kNone>}};
-constexpr Finders kAvx2Finders = {{findInAvx2Windows<Sieve::kEAndM>, findInAvx2Windows<Sieve::kMAndDigit>,
-                                   findInAvx2Windows<Sieve::kNone>}};
-
 // The vector finders of the path, or null where it does not run.
-const Finders* vectorFinders(ScanPath path) {
-  if (path == ScanPath::kSse2) return &kSse2Finders;
-  if (path == ScanPath::kAvx2 && processorHasAvx2()) return &kAvx2Finders;
+const Finders* VectorFinders(ScanPath path) {
+  if (path == ScanPath::kSse2) return &vector_sieve::kFinders<Sse2Vectors>;
+  if (path == ScanPath::kAvx2 && ProcessorHasAvx2()) return &kAvx2Finders;
   return nullptr;
 }
 
 #else
 
 // Without SSE2 no vector path is built.
-const Finders* vectorFinders(ScanPath) { return nullptr; }
+const Finders* VectorFinders(ScanPath) { return nullptr; }
 
 #endif
 
@@ -315,12 +192,12 @@ const Finders* vectorFinders(ScanPath) { return nullptr; }
 
 const Finders& FindersFor(ScanPath path) {
   if (path == ScanPath::kSampled) return kSampledFinders;
-  const Finders* vector = vectorFinders(path);
+  const Finders* vector = VectorFinders(path);
   return vector != nullptr ? *vector : kWordFinders;
 }
 
 bool ScanPathRuns(ScanPath path) {
-  return path == ScanPath::kPortable || path == ScanPath::kSampled || vectorFinders(path) != nullptr;
+  return path == ScanPath::kPortable || path == ScanPath::kSampled || VectorFinders(path) != nullptr;
 }
 
 // Without vectors, the whole words: the sampled path beats them only where

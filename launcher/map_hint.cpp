@@ -60,7 +60,7 @@ class HintLine {
 // they stand for. `pieces` fills a piece's text and gives how many things
 // it stands for, 0 when no piece is left; a copy starts from the first.
 template <typename Pieces>
-void appendPieces(HintLine& line, int things, Pieces pieces) {
+void AppendPieces(HintLine& line, int things, Pieces pieces) {
   char piece[kMapHintBytes];
   Pieces measure = pieces;
   int length = 0;
@@ -94,7 +94,7 @@ class UnopenedNames {
 
 // Whether map `next` follows map `code` in play: the next level of the same
 // episode, or the next MAP number.
-bool followsOn(int code, int next) {
+bool FollowsOn(int code, int next) {
   if (next != code + 1) return false;
   return code >= kFirstMapCode || next % 10 != 0;
 }
@@ -107,7 +107,7 @@ class MapRuns {
   int operator()(char (&piece)[kMapHintBytes]) {
     if (next_ >= maps_.count) return 0;
     const int first = next_;
-    while (next_ + 1 < maps_.count && followsOn(maps_.codes[next_], maps_.codes[next_ + 1])) {
+    while (next_ + 1 < maps_.count && FollowsOn(maps_.codes[next_], maps_.codes[next_ + 1])) {
       ++next_;
     }
     const int last = next_++;
@@ -128,7 +128,7 @@ class MapRuns {
   int next_ = 0;  // the first map not yet given
 };
 
-bool holdsEpisodeMap(const WadMaps& maps) {
+bool HoldsEpisodeMap(const WadMaps& maps) {
   for (int k = 0; k < maps.count; ++k) {
     if (maps.codes[k] < kFirstMapCode) return true;
   }
@@ -138,7 +138,7 @@ bool holdsEpisodeMap(const WadMaps& maps) {
 // The number a C program reads from the text: an optional sign, then the
 // digits up to the first other character; 0 without digits. The texts are
 // at most a few characters long, so the value cannot overflow.
-int numberRead(const char* text) {
+int NumberRead(const char* text) {
   const bool negative = *text == '-';
   if (*text == '-' || *text == '+') ++text;
   int value = 0;
@@ -148,11 +148,11 @@ int numberRead(const char* text) {
   return negative ? -value : value;
 }
 
-bool isDigitValue(int value) { return value >= 0 && value <= 9; }
+bool IsDigitValue(int value) { return value >= 0 && value <= 9; }
 
 // Whether the open file is a main data file: its first bytes are "IWAD".
 // Read from the stream the directory came from, never from the name again.
-bool isMainDataFile(std::FILE* file) {
+bool IsMainDataFile(std::FILE* file) {
   char magic[4];
   return std::fseek(file, 0, SEEK_SET) == 0 && std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
          std::memcmp(magic, "IWAD", sizeof magic) == 0;
@@ -169,7 +169,7 @@ void SurveyWadMaps(const WadStuff& wad, WadMapSurvey& survey, ReadWatch* watch) 
       survey.unopened[survey.unopenedCount++] = name;
       continue;
     }
-    if (ReadWadMaps(file, survey.maps, watch) && isMainDataFile(file)) survey.holdsMainData = true;
+    if (ReadWadMaps(file, survey.maps, watch) && IsMainDataFile(file)) survey.holdsMainData = true;
     std::fclose(file);
   }
 }
@@ -178,12 +178,12 @@ void MapHintText(const WadMapSurvey& survey, char (&text)[kMapHintBytes]) {
   text[0] = '\0';
   if (survey.unopenedCount > 0) {
     HintLine line(text, "Can't Open");
-    appendPieces(line, survey.unopenedCount, UnopenedNames(survey));
+    AppendPieces(line, survey.unopenedCount, UnopenedNames(survey));
     return;
   }
   if (survey.maps.count == 0) return;
   HintLine line(text, "Maps In Wads:");
-  appendPieces(line, survey.maps.count, MapRuns(survey.maps));
+  AppendPieces(line, survey.maps.count, MapRuns(survey.maps));
 }
 
 void ShowMapHint(const WadMapSurvey& survey) {
@@ -197,10 +197,10 @@ void ShowMapHint(const WadMapSurvey& survey) {
 void MapWarningText(const WadMapSurvey& survey, const char* episode, const char* level,
                     char (&text)[kMapHintBytes]) {
   text[0] = '\0';
-  if (survey.unopenedCount > 0 || !holdsEpisodeMap(survey.maps)) return;
-  const int e = numberRead(episode);
-  const int m = numberRead(level);
-  const bool nameable = isDigitValue(e) && isDigitValue(m);
+  if (survey.unopenedCount > 0 || !HoldsEpisodeMap(survey.maps)) return;
+  const int e = NumberRead(episode);
+  const int m = NumberRead(level);
+  const bool nameable = IsDigitValue(e) && IsDigitValue(m);
   if (nameable && survey.maps.held[e * 10 + m]) return;
   if (nameable && !survey.holdsMainData) {
     std::snprintf(text, kMapHintBytes, "E%dM%d Is Not In The Wads: The Game's Own Map Is Played",

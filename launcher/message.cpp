@@ -15,7 +15,7 @@ constexpr int kMessageLineRow = 21;
 // the refusals, are plain functions given only the field's text.
 bool refusalShown = false;
 
-void selectMessageLine() {
+void SelectMessageLine() {
   con::textcolor(15);
   con::textbackground(4);
   con::gotoxy(1, kMessageLineRow);
@@ -29,7 +29,7 @@ void ShowMessage(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  selectMessageLine();
+  SelectMessageLine();
   con::clreol();
   con::cprintf("%s", text);
   refusalShown = false;
@@ -41,7 +41,7 @@ void ShowRefusal(const char* text) {
 }
 
 void ClearMessage() {
-  selectMessageLine();
+  SelectMessageLine();
   con::normvideo();
   con::clreol();
   refusalShown = false;

@@ -9,7 +9,7 @@ const char kEmptyText[] = "";
 
 namespace {
 
-char* newDigitText(const char* text) {
+char* NewDigitText(const char* text) {
   char* buffer = new (std::nothrow) char[kDigitBufferBytes];
   if (buffer == nullptr) return nullptr;
   std::strncpy(buffer, text, kDigitBufferBytes - 1);
@@ -17,7 +17,7 @@ char* newDigitText(const char* text) {
   return buffer;
 }
 
-void releaseName(WadStuff& wad, int k) {
+void ReleaseName(WadStuff& wad, int k) {
   if (wad.ownsName[k]) delete[] wad.wadNames[k];
   wad.ownsName[k] = false;
 }
@@ -39,26 +39,26 @@ WadStuff NewWadStuff(const ConfigSave& settings) {
 
 void TakeArguments(WadStuff& wad, int argc, char* argv[]) {
   for (int k = 0; k < 4 && k + 1 < argc; ++k) {
-    releaseName(wad, k);
+    ReleaseName(wad, k);
     con::NameFromHost(argv[k + 1]);
     wad.wadNames[k] = argv[k + 1];
   }
 }
 
 void HandOverName(WadStuff& wad, int k, char* buffer) {
-  releaseName(wad, k);
+  ReleaseName(wad, k);
   wad.wadNames[k] = buffer;
   wad.ownsName[k] = true;
 }
 
 void DropWadName(WadStuff& wad) {
-  releaseName(wad, 0);
+  ReleaseName(wad, 0);
   wad.wadNames[0] = nullptr;
 }
 
 bool SetDigitTexts(WadStuff& wad, const char* episode, const char* level) {
-  char* newEpisode = newDigitText(episode);
-  char* newLevel = newDigitText(level);
+  char* newEpisode = NewDigitText(episode);
+  char* newLevel = NewDigitText(level);
   if (newEpisode == nullptr || newLevel == nullptr) {
     delete[] newEpisode;
     delete[] newLevel;
@@ -74,7 +74,7 @@ bool SetDigitTexts(WadStuff& wad, const char* episode, const char* level) {
 void cleanUp(WadStuff& wad) {
   for (int k = 0; k < 4; ++k) {
     const bool owned = wad.ownsName[k];
-    releaseName(wad, k);
+    ReleaseName(wad, k);
     if (owned) wad.wadNames[k] = nullptr;
   }
   delete[] wad.episode;

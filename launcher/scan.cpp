@@ -11,7 +11,7 @@ namespace {
 
 // The bytes of the file, the stream put back at its start; 0 when they
 // cannot be told.
-std::uint64_t fileBytes(std::FILE* file) {
+std::uint64_t FileBytes(std::FILE* file) {
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (std::fseek(file, 0, SEEK_SET) != 0 || size < 0) return 0;
@@ -27,7 +27,7 @@ std::int16_t SearchLevel(WadStuff& wad, WaitNotice* notice) {
   WaitNotice own;
   WaitNotice& shown = notice != nullptr ? *notice : own;
   shown.show();
-  shown.startFile(fileBytes(file));
+  shown.startFile(FileBytes(file));
   char episode = 0;
   char level = 0;
   std::int16_t result = ScanLevelCode(file, episode, level, &shown);

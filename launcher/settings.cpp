@@ -14,20 +14,20 @@ namespace {
 // message line.
 constexpr int kSettingsMessageRow = 24;
 
-void putValue(std::int16_t value, std::uint8_t* at) {
+void PutValue(std::int16_t value, std::uint8_t* at) {
   const auto bits = static_cast<std::uint16_t>(value);
   at[0] = static_cast<std::uint8_t>(bits & 0xFF);
   at[1] = static_cast<std::uint8_t>(bits >> 8);
 }
 
-std::int16_t getValue(const std::uint8_t* at) {
+std::int16_t GetValue(const std::uint8_t* at) {
   const auto bits = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
   return static_cast<std::int16_t>(bits);
 }
 
 // The message goes to the console's standard output at the left end of its
 // row, keeping the colours already there.
-void showMessage(const char* text) {
+void ShowMessage(const char* text) {
   con::gotoxy(1, kSettingsMessageRow);
   con::printKeepingColours("%s", text);
 }
@@ -35,22 +35,22 @@ void showMessage(const char* text) {
 }  // namespace
 
 void EncodeConfig(const ConfigSave& config, std::uint8_t (&bytes)[kConfigBytes]) {
-  putValue(config.comPort, &bytes[0]);
-  putValue(config.deathMatch, &bytes[2]);
-  putValue(config.skill, &bytes[4]);
-  putValue(config.useIpx, &bytes[6]);
-  putValue(config.ipxPlayers, &bytes[8]);
+  PutValue(config.comPort, &bytes[0]);
+  PutValue(config.deathMatch, &bytes[2]);
+  PutValue(config.skill, &bytes[4]);
+  PutValue(config.useIpx, &bytes[6]);
+  PutValue(config.ipxPlayers, &bytes[8]);
 }
 
 ConfigSave DecodeConfig(const std::uint8_t (&bytes)[kConfigBytes]) {
-  return ConfigSave{getValue(&bytes[0]), getValue(&bytes[2]), getValue(&bytes[4]),
-                    getValue(&bytes[6]), getValue(&bytes[8])};
+  return ConfigSave{GetValue(&bytes[0]), GetValue(&bytes[2]), GetValue(&bytes[4]),
+                    GetValue(&bytes[6]), GetValue(&bytes[8])};
 }
 
 std::int16_t LoadConfiguration(ConfigSave& config) {
   std::FILE* file = con::OpenRegularFile(PConfigName, "rb");
   if (file == nullptr) {
-    showMessage("Couldn't Load Config File !");
+    ShowMessage("Couldn't Load Config File !");
     return -1;
   }
   // A short file replaces only the leading bytes: start from the record's
@@ -66,7 +66,7 @@ std::int16_t LoadConfiguration(ConfigSave& config) {
 std::int16_t SaveConfiguration(ConfigSave config) {
   std::FILE* file = con::CreateRegularFile(PConfigName, "wb");
   if (file == nullptr) {
-    showMessage("Couldn't Save Config File !");
+    ShowMessage("Couldn't Save Config File !");
     return -1;
   }
   std::uint8_t bytes[kConfigBytes];
@@ -76,7 +76,7 @@ std::int16_t SaveConfiguration(ConfigSave config) {
   // A file that opened but did not take its 10 bytes (a full disk) is not
   // saved either; the user is told the same way.
   if (!written || !closed) {
-    showMessage("Couldn't Save Config File !");
+    ShowMessage("Couldn't Save Config File !");
     return -1;
   }
   return 0;

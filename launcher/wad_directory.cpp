@@ -11,34 +11,34 @@ constexpr std::uint32_t kNameOffset = 8;  // within an entry
 constexpr std::uint32_t kEntriesPerRead = 32;
 constexpr std::uint32_t kBlockBytes = kEntriesPerRead * kEntryBytes;
 
-bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-std::uint32_t littleEndian32(const std::uint8_t* bytes) {
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 // A 32-bit field whose top bit marks a negative value.
-bool isNegative(std::uint32_t field) { return (field & 0x80000000u) != 0; }
+bool IsNegative(std::uint32_t field) { return (field & 0x80000000u) != 0; }
 
-bool isWadMagic(const std::uint8_t* header) {
+bool IsWadMagic(const std::uint8_t* header) {
   return std::memcmp(header, "IWAD", 4) == 0 || std::memcmp(header, "PWAD", 4) == 0;
 }
 
-void addMap(WadMaps& maps, int code) {
+void AddMap(WadMaps& maps, int code) {
   if (code < 0 || maps.held[code]) return;
   maps.held[code] = true;
   maps.codes[maps.count++] = static_cast<std::uint8_t>(code);
 }
 
 // Drops the maps added after the first `count`.
-void dropMapsAfter(WadMaps& maps, std::uint8_t count) {
+void DropMapsAfter(WadMaps& maps, std::uint8_t count) {
   while (maps.count > count) maps.held[maps.codes[--maps.count]] = false;
 }
 
 // Reads `count` entries and adds the maps they name; false when the file
 // ends before the last one or the watch ends the read.
-bool readEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, WadMaps& maps,
+bool ReadEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, WadMaps& maps,
                  ReadWatch* watch) {
   std::uint64_t done = 0;
   while (count > 0) {
@@ -47,7 +47,7 @@ bool readEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, Wa
     const std::uint32_t bytes = entries * kEntryBytes;
     if (std::fread(block, 1, bytes, stream) != bytes) return false;
     for (std::uint32_t k = 0; k < entries; ++k) {
-      addMap(maps, WadMapCode(block + k * kEntryBytes + kNameOffset));
+      AddMap(maps, WadMapCode(block + k * kEntryBytes + kNameOffset));
     }
     count -= entries;
     done += bytes;
@@ -58,11 +58,11 @@ bool readEntries(std::FILE* stream, std::uint32_t count, std::uint8_t* block, Wa
 }  // namespace
 
 int WadMapCode(const std::uint8_t* name) {
-  if (name[0] == 'E' && isDigit(name[1]) && name[2] == 'M' && isDigit(name[3]) && name[4] == 0) {
+  if (name[0] == 'E' && IsDigit(name[1]) && name[2] == 'M' && IsDigit(name[3]) && name[4] == 0) {
     return (name[1] - '0') * 10 + (name[3] - '0');
   }
-  if (name[0] == 'M' && name[1] == 'A' && name[2] == 'P' && isDigit(name[3]) &&
-      isDigit(name[4]) && name[5] == 0) {
+  if (name[0] == 'M' && name[1] == 'A' && name[2] == 'P' && IsDigit(name[3]) &&
+      IsDigit(name[4]) && name[5] == 0) {
     return kFirstMapCode + (name[3] - '0') * 10 + (name[4] - '0');
   }
   return -1;
@@ -83,19 +83,19 @@ void WadMapName(int code, char (&name)[6]) {
 
 bool ReadWadMaps(std::FILE* stream, WadMaps& maps, ReadWatch* watch) {
   std::uint8_t block[kBlockBytes];
-  if (std::fread(block, 1, kHeaderBytes, stream) != kHeaderBytes || !isWadMagic(block)) {
+  if (std::fread(block, 1, kHeaderBytes, stream) != kHeaderBytes || !IsWadMagic(block)) {
     return false;
   }
-  const std::uint32_t count = littleEndian32(block + 4);
-  const std::uint32_t offset = littleEndian32(block + 8);
-  if (isNegative(count) || count > static_cast<std::uint32_t>(kMaxWadLumps)) return false;
-  if (isNegative(offset) || offset < kHeaderBytes) return false;
+  const std::uint32_t count = LittleEndian32(block + 4);
+  const std::uint32_t offset = LittleEndian32(block + 8);
+  if (IsNegative(count) || count > static_cast<std::uint32_t>(kMaxWadLumps)) return false;
+  if (IsNegative(offset) || offset < kHeaderBytes) return false;
   // The directory is reached by its offset: the bytes before it are never
   // read, however far in it lies.
   if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0) return false;
   const std::uint8_t before = maps.count;
-  if (!readEntries(stream, count, block, maps, watch)) {
-    dropMapsAfter(maps, before);
+  if (!ReadEntries(stream, count, block, maps, watch)) {
+    DropMapsAfter(maps, before);
     return false;
   }
   return true;

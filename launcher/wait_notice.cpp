@@ -22,7 +22,7 @@ constexpr std::uint32_t kProgressEveryMs = 250;
 
 // done as a percent of size, at most 100, in 32-bit arithmetic (a 16-bit
 // build has no 64-bit division): both are halved until size fits 24 bits.
-std::uint32_t percentOf(std::uint64_t done, std::uint64_t size) {
+std::uint32_t PercentOf(std::uint64_t done, std::uint64_t size) {
   if (done >= size) return 100;
   while (size > 0xFFFFFF) {
     size >>= 1;
@@ -70,7 +70,7 @@ void WaitNotice::showProgress(std::uint64_t done) {
   if (now - start_ < kProgressAfterMs) return;
   if (drawnOnce_ && now - drawn_ < kProgressEveryMs) return;
   char text[8];
-  std::snprintf(text, sizeof text, "%3u%%", static_cast<unsigned>(percentOf(done, size_)));
+  std::snprintf(text, sizeof text, "%3u%%", static_cast<unsigned>(PercentOf(done, size_)));
   OutString(kProgressColumn, kNoticeRow, text, ColBitsToByte(14, 1, 0));
   con::flush();
   progressShown_ = true;

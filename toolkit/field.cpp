@@ -20,7 +20,7 @@ constexpr std::int16_t kLargestMaxLength = 32766;
 constexpr std::uint8_t kDefaultColour = 0x0F;  // white on black, not blinking
 
 // The characters an edit buffer of the type and maximum length holds.
-std::int16_t bufferLengthFor(FieldType type, std::int16_t maxLen) {
+std::int16_t BufferLengthFor(FieldType type, std::int16_t maxLen) {
   const std::int16_t longest = RulesOfType(type).longestText;
   return longest > maxLen ? longest : maxLen;
 }
@@ -66,7 +66,7 @@ std::int16_t Field::setUp(void* variable, std::int16_t x, std::int16_t y, std::i
   // A window or a text without room for one character cannot keep the
   // cursor invariants: such a field gets no buffer, like a failed allocation.
   if (width < 1 || maxLen < 1 || maxLen > kLargestMaxLength) return 2;
-  const std::int16_t length = bufferLengthFor(type, maxLen);
+  const std::int16_t length = BufferLengthFor(type, maxLen);
   editBuffer = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
   if (editBuffer == nullptr) return 2;
   editBuffer[0] = '\0';
@@ -135,7 +135,7 @@ void Field::keepCursorInText() {
   if (cursorCol > editPos) cursorCol = editPos;
 }
 
-std::int16_t Field::returnBufferLength() { return bufferLengthFor(fieldType, maxLength); }
+std::int16_t Field::returnBufferLength() { return BufferLengthFor(fieldType, maxLength); }
 
 std::int16_t Field::checkSpecialChars(const char* text, std::int16_t kind) {
   for (const char* p = text; *p != '\0'; ++p) {

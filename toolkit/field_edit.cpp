@@ -22,13 +22,13 @@ constexpr LeavingKey kLeavingKeys[] = {
     {FK_ENTER, FieldExit::kCommit}, {FK_ESC, FieldExit::kCancel},
 };
 
-bool isLeavingKey(std::int16_t key) { return FieldExitOf(key) != FieldExit::kStay; }
+bool IsLeavingKey(std::int16_t key) { return FieldExitOf(key) != FieldExit::kStay; }
 
 // The character a key code puts: the low 8 bits of the code.
-char characterOf(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
+char CharacterOf(std::int16_t code) { return static_cast<char>(static_cast<std::uint8_t>(code & 0xFF)); }
 
 // A text character as a key code (ordinary keys are 1-255).
-std::int16_t codeOf(char character) {
+std::int16_t CodeOf(char character) {
   return static_cast<std::int16_t>(static_cast<std::uint8_t>(character));
 }
 
@@ -36,25 +36,25 @@ std::int16_t codeOf(char character) {
 constexpr std::int16_t kDone = -1;
 constexpr std::int16_t kRefused = 0;
 
-std::int16_t textLength(const Field& field) {
+std::int16_t TextLength(const Field& field) {
   return static_cast<std::int16_t>(std::strlen(field.editBuffer));
 }
 
 // The console cursor to the field's cursor cell; its shape stays.
-void moveCursor(const Field& field) { con::gotoxy(field.xPos + field.cursorCol, field.yPos + 1); }
+void MoveCursor(const Field& field) { con::gotoxy(field.xPos + field.cursorCol, field.yPos + 1); }
 
 // The window again, from the text under its first cell.
-void redraw(Field& field) {
+void Redraw(Field& field) {
   field.redrawString(static_cast<std::int16_t>(field.editPos - field.cursorCol));
 }
 
 // One place on after a put: at the window's right edge the cursor stays in
 // the last cell and the text scrolls one place left.
-std::int16_t stepOnAfterPut(Field& field) {
+std::int16_t StepOnAfterPut(Field& field) {
   if (field.cursorCol < field.displayWidth) ++field.cursorCol;
   ++field.editPos;
-  moveCursor(field);
-  redraw(field);
+  MoveCursor(field);
+  Redraw(field);
   return kDone;
 }
 
@@ -62,55 +62,55 @@ std::int16_t stepOnAfterPut(Field& field) {
 // maxLength: an insert needs a shorter text, an overwrite a cursor no
 // further than position maxLength. A shown text that is already longer
 // takes no more characters but is kept whole.
-std::int16_t putCharacter(Field& field, char character) {
+std::int16_t PutCharacter(Field& field, char character) {
   // A terminator in the middle would cut the text behind the cursor.
   if (character == '\0') return kRefused;
-  const std::int16_t length = textLength(field);
+  const std::int16_t length = TextLength(field);
   char* text = field.editBuffer;
   const int here = field.editPos - 1;  // index of the character under the cursor
   if (field.insertMode != 0) {
     if (length >= field.maxLength) return kRefused;
     std::memmove(text + here + 1, text + here, static_cast<std::size_t>(length - here) + 1);
     text[here] = character;
-    return stepOnAfterPut(field);
+    return StepOnAfterPut(field);
   }
   if (field.editPos > field.maxLength) return kRefused;
-  field.checkOnOverwrite(codeOf(text[here]));
+  field.checkOnOverwrite(CodeOf(text[here]));
   text[here] = character;
   // A character put behind the end lengthens the text by one.
   if (field.editPos >= length) text[field.editPos] = '\0';
-  return stepOnAfterPut(field);
+  return StepOnAfterPut(field);
 }
 
 // Removes the character before the cursor; at the window's left edge the
 // cursor stays in the first cell and the text scrolls one place right.
-std::int16_t deleteBack(Field& field) {
-  const std::int16_t length = textLength(field);
+std::int16_t DeleteBack(Field& field) {
+  const std::int16_t length = TextLength(field);
   if (length == 0 || field.editPos < 2) return kRefused;
   char* text = field.editBuffer;
   const int here = field.editPos - 1;
   std::memmove(text + here - 1, text + here, static_cast<std::size_t>(length - here) + 1);
   if (field.cursorCol > 1) --field.cursorCol;
   --field.editPos;
-  moveCursor(field);
-  redraw(field);
+  MoveCursor(field);
+  Redraw(field);
   return kDone;
 }
 
 // Removes the character under the cursor; the cursor stays.
-std::int16_t deleteHere(Field& field) {
-  const std::int16_t length = textLength(field);
+std::int16_t DeleteHere(Field& field) {
+  const std::int16_t length = TextLength(field);
   const int here = field.editPos - 1;
   if (length == 0 || here >= length) return kRefused;
   char* text = field.editBuffer;
   std::memmove(text + here, text + here + 1, static_cast<std::size_t>(length - here));
-  redraw(field);
+  Redraw(field);
   return kDone;
 }
 
 // One place left: inside the window only the cursor moves; at its left
 // edge the text scrolls one place right.
-std::int16_t stepLeft(Field& field) {
+std::int16_t StepLeft(Field& field) {
   if (field.cursorCol == 1 && field.editPos > 1) {
     --field.editPos;
     field.redrawString(static_cast<std::int16_t>(field.editPos - 1));
@@ -119,23 +119,23 @@ std::int16_t stepLeft(Field& field) {
   if (field.cursorCol <= 1) return kRefused;
   --field.cursorCol;
   --field.editPos;
-  moveCursor(field);
+  MoveCursor(field);
   return kDone;
 }
 
 // One place right, as far as one place behind the last character; at the
 // window's right edge the text scrolls one place left.
-std::int16_t stepRight(Field& field) {
-  if (field.editPos > textLength(field)) return kRefused;
+std::int16_t StepRight(Field& field) {
+  if (field.editPos > TextLength(field)) return kRefused;
   if (field.cursorCol == field.displayWidth) {
     ++field.editPos;
-    redraw(field);
+    Redraw(field);
     return kDone;
   }
   if (field.cursorCol > field.displayWidth) return kRefused;
   ++field.cursorCol;
   ++field.editPos;
-  moveCursor(field);
+  MoveCursor(field);
   return kDone;
 }
 
@@ -168,14 +168,14 @@ std::int16_t Field::getFieldAction() {
   if (editBuffer == nullptr) return -1;
   for (;;) {
     const std::int16_t result = editField(waitForInput());
-    if (isLeavingKey(result)) return result;
+    if (IsLeavingKey(result)) return result;
   }
 }
 
 std::int16_t Field::editField(std::int16_t key) {
   if (editBuffer == nullptr) return key;
   // No key, and a key that leaves the field, change nothing in it.
-  if (key == FK_NONE || isLeavingKey(key)) return key;
+  if (key == FK_NONE || IsLeavingKey(key)) return key;
   switch (key) {
     case FK_BACKSPACE:
     case FK_DELETE: {
@@ -186,7 +186,7 @@ std::int16_t Field::editField(std::int16_t key) {
       const char removed = back ? (editPos >= 2 ? editBuffer[editPos - 2] : '\0')
                                 : editBuffer[editPos - 1];
       if (manipulateField(0, back ? MF_DELETE_BACK : MF_DELETE_HERE) != 0) {
-        checkOnOverwrite(codeOf(removed));
+        checkOnOverwrite(CodeOf(removed));
       }
       return key;
     }
@@ -233,17 +233,17 @@ std::int16_t Field::manipulateField(std::int16_t value, std::int16_t action) {
   if (editBuffer == nullptr) return kRefused;
   switch (action) {
     case MF_PUT:
-      return putCharacter(*this, characterOf(value));
+      return PutCharacter(*this, CharacterOf(value));
     case MF_DELETE_BACK:
-      return deleteBack(*this);
+      return DeleteBack(*this);
     case MF_DELETE_HERE:
-      return deleteHere(*this);
+      return DeleteHere(*this);
     case MF_LEFT:
-      return stepLeft(*this);
+      return StepLeft(*this);
     case MF_RIGHT:
-      return stepRight(*this);
+      return StepRight(*this);
     default:
-      redraw(*this);
+      Redraw(*this);
       return kDone;
   }
 }

@@ -19,27 +19,27 @@ constexpr double kSmallestFloat = 8.43E-37;
 // The largest day of each month; 29 February is tested against the year.
 constexpr std::int16_t daysInMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-bool isSpace(char c) {
+bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal value of a text as a 32-bit long integer: leading white space,
 // one sign, then digits up to the first other character; no digits give 0.
 // A value beyond the 32-bit range saturates at its end, so the same text
 // gives the same value on every machine. The sums stay in 32 bits, which a
 // 16-bit processor adds without help.
-std::int32_t decimalValue(const char* text) {
+std::int32_t DecimalValue(const char* text) {
   // A magnitude no sign brings back into range, and the largest one that
   // another digit cannot carry past it.
   constexpr std::uint32_t kBeyondRange = std::uint32_t{INT32_MAX} + 2;
   constexpr std::uint32_t kLargestToGrow = (kBeyondRange - 9) / 10;
-  while (isSpace(*text)) ++text;
+  while (IsSpace(*text)) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   std::uint32_t magnitude = 0;
-  for (; isDigit(*text); ++text) {
+  for (; IsDigit(*text); ++text) {
     const auto digit = static_cast<std::uint32_t>(*text - '0');
     magnitude = magnitude <= kLargestToGrow ? magnitude * 10 + digit : kBeyondRange;
   }
@@ -48,11 +48,11 @@ std::int32_t decimalValue(const char* text) {
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(magnitude);
 }
 
-std::int16_t low16Bits(std::int32_t value) {
+std::int16_t Low16Bits(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-std::int8_t low8Bits(std::int32_t value) {
+std::int8_t Low8Bits(std::int32_t value) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(value));
 }
 
@@ -64,7 +64,7 @@ constexpr double kFloatOverflowPoint = 0x1.ffffffp+127;
 // the conversion that is undefined for values beyond the float's range:
 // those give the largest float up to the overflow point and infinity of
 // their sign from it on.
-float narrowToFloat(double value) {
+float NarrowToFloat(double value) {
   const double magnitude = std::fabs(value);
   if (!(magnitude > FLT_MAX)) return static_cast<float>(value);  // NaN included
   const float nearest = magnitude < kFloatOverflowPoint ? FLT_MAX : HUGE_VALF;
@@ -73,7 +73,7 @@ float narrowToFloat(double value) {
 
 // The conversion for the write; the range error was the check's to report,
 // so the write leaves errno as it found it.
-double convertForWrite(const char* text) {
+double ConvertForWrite(const char* text) {
   const int saved = errno;
   const double value = std::strtod(text, nullptr);
   errno = saved;
@@ -89,13 +89,13 @@ struct DateReading {
   std::int16_t year;
 };
 
-DateReading readDate(const char* text) {
+DateReading ReadDate(const char* text) {
   DateReading reading{0, 0, 0, 0};
   int first = -1;
   int second = -1;
   int length = 0;
   for (; text[length] != '\0'; ++length) {
-    if (isDigit(text[length])) continue;
+    if (IsDigit(text[length])) continue;
     if (first < 0) {
       first = length;
     } else if (second < 0) {
@@ -116,9 +116,9 @@ DateReading readDate(const char* text) {
   } else {
     // Every separator is a non-digit, so each value's digits end at the
     // next separator or at the end of the text.
-    reading.day = low8Bits(decimalValue(text));
-    reading.month = low8Bits(decimalValue(text + first + 1));
-    reading.year = low16Bits(decimalValue(text + second + 1));
+    reading.day = Low8Bits(DecimalValue(text));
+    reading.month = Low8Bits(DecimalValue(text + first + 1));
+    reading.year = Low16Bits(DecimalValue(text + second + 1));
   }
   return reading;
 }
@@ -126,8 +126,8 @@ DateReading readDate(const char* text) {
 // Parses the text as day/month/year (whatever the flags, so that a write
 // without the tests still refuses text of another form), tests it with
 // UD_CHECK on the values the record will hold, and stores it with UD_WRITE.
-std::int16_t writeBackDate(void* variable, const char* text, std::uint8_t flags) {
-  const DateReading reading = readDate(text);
+std::int16_t WriteBackDate(void* variable, const char* text, std::uint8_t flags) {
+  const DateReading reading = ReadDate(text);
   if (reading.refused != 0) return reading.refused;
   const std::int8_t day = reading.day;
   const std::int8_t month = reading.month;
@@ -147,7 +147,7 @@ std::int16_t writeBackDate(void* variable, const char* text, std::uint8_t flags)
 
 // With UD_CHECK: -1 when characters follow the number, -2 for a range error
 // (reset then) or, in a float field, a magnitude the float cannot hold.
-std::int16_t checkFloating(const char* text, std::uint8_t flags, bool isFloat) {
+std::int16_t CheckFloating(const char* text, std::uint8_t flags, bool isFloat) {
   if ((flags & UD_CHECK) == 0) return 0;
   // A range error left over from elsewhere must not refuse this text.
   errno = 0;
@@ -168,69 +168,69 @@ std::int16_t checkFloating(const char* text, std::uint8_t flags, bool isFloat) {
 
 // The value is converted again for the store, so that the check leaves
 // nothing behind; a float is the double rounded to nearest.
-std::int16_t writeBackFloating(void* variable, const char* text, std::uint8_t flags, bool isFloat) {
-  const std::int16_t refused = checkFloating(text, flags, isFloat);
+std::int16_t WriteBackFloating(void* variable, const char* text, std::uint8_t flags, bool isFloat) {
+  const std::int16_t refused = CheckFloating(text, flags, isFloat);
   if (refused != 0 || (flags & UD_WRITE) == 0) return refused;
-  const double value = convertForWrite(text);
+  const double value = ConvertForWrite(text);
   if (isFloat) {
-    *static_cast<float*>(variable) = narrowToFloat(value);
+    *static_cast<float*>(variable) = NarrowToFloat(value);
   } else {
     *static_cast<double*>(variable) = value;
   }
   return 0;
 }
 
-std::int16_t writeBackFloat(void* variable, const char* text, std::uint8_t flags) {
-  return writeBackFloating(variable, text, flags, true);
+std::int16_t WriteBackFloat(void* variable, const char* text, std::uint8_t flags) {
+  return WriteBackFloating(variable, text, flags, true);
 }
 
-std::int16_t writeBackDouble(void* variable, const char* text, std::uint8_t flags) {
-  return writeBackFloating(variable, text, flags, false);
+std::int16_t WriteBackDouble(void* variable, const char* text, std::uint8_t flags) {
+  return WriteBackFloating(variable, text, flags, false);
 }
 
 // Integers and texts take whatever text they are given.
-std::int16_t writeBackInt(void* variable, const char* text, std::uint8_t flags) {
-  if ((flags & UD_WRITE) != 0) *static_cast<std::int16_t*>(variable) = low16Bits(decimalValue(text));
+std::int16_t WriteBackInt(void* variable, const char* text, std::uint8_t flags) {
+  if ((flags & UD_WRITE) != 0) *static_cast<std::int16_t*>(variable) = Low16Bits(DecimalValue(text));
   return 0;
 }
 
-std::int16_t writeBackLong(void* variable, const char* text, std::uint8_t flags) {
-  if ((flags & UD_WRITE) != 0) *static_cast<std::int32_t*>(variable) = decimalValue(text);
+std::int16_t WriteBackLong(void* variable, const char* text, std::uint8_t flags) {
+  if ((flags & UD_WRITE) != 0) *static_cast<std::int32_t*>(variable) = DecimalValue(text);
   return 0;
 }
 
-std::int16_t writeBackString(void* variable, const char* text, std::uint8_t flags) {
+std::int16_t WriteBackString(void* variable, const char* text, std::uint8_t flags) {
   if ((flags & UD_WRITE) != 0) std::strcpy(static_cast<char*>(variable), text);
   return 0;
 }
 
-std::int16_t writeBackNothing(void*, const char*, std::uint8_t) { return 0; }
+std::int16_t WriteBackNothing(void*, const char*, std::uint8_t) { return 0; }
 
-void formatDate(const void* variable, char* text, std::size_t room) {
+void FormatDate(const void* variable, char* text, std::size_t room) {
   const date& value = *static_cast<const date*>(variable);
   std::snprintf(text, room, "%d/%d/%d", static_cast<int>(value.day),
                 static_cast<int>(value.month), static_cast<int>(value.year));
 }
 
-void formatInt(const void* variable, char* text, std::size_t room) {
+void FormatInt(const void* variable, char* text, std::size_t room) {
   std::snprintf(text, room, "%d", static_cast<int>(*static_cast<const std::int16_t*>(variable)));
 }
 
-void formatLong(const void* variable, char* text, std::size_t room) {
+void FormatLong(const void* variable, char* text, std::size_t room) {
   std::snprintf(text, room, "%ld", static_cast<long>(*static_cast<const std::int32_t*>(variable)));
 }
 
-void formatFloat(const void* variable, char* text, std::size_t room) {
+void FormatFloat(const void* variable, char* text, std::size_t room) {
   std::snprintf(text, room, "%G", static_cast<double>(*static_cast<const float*>(variable)));
 }
 
-void formatDouble(const void* variable, char* text, std::size_t room) {
+void FormatDouble(const void* variable, char* text, std::size_t room) {
   std::snprintf(text, room, "%G", *static_cast<const double*>(variable));
 }
 
 // A bound text, read no further than the room allows, whatever the size of
 // the array it is in.
-void formatString(const void* variable, char* text, std::size_t room) {
+void FormatString(const void* variable, char* text, std::size_t room) {
   const char* from = static_cast<const char*>(variable);
   std::size_t length = 0;
   while (length + 1 < room && from[length] != '\0') {
@@ -240,21 +240,21 @@ void formatString(const void* variable, char* text, std::size_t room) {
   text[length] = '\0';
 }
 
-void formatNothing(const void*, char* text, std::size_t) { text[0] = '\0'; }
+void FormatNothing(const void*, char* text, std::size_t) { text[0] = '\0'; }
 
 // One row a type, in FieldType's order. The longest texts are
 // "-128/-128/-32768", "-32768", "-2147483648", and "%G" of a float and of a
 // double ("-1.17549E-38", "-1.79769E+308").
 constexpr FieldTypeRules kFieldTypes[] = {
-    {16, kTypedSlashes, formatDate, writeBackDate},      // FT_DATE
-    {6, kTypedMinus, formatInt, writeBackInt},           // FT_INT
-    {11, kTypedMinus, formatLong, writeBackLong},        // FT_LONG
-    {12, kNumberMarks, formatFloat, writeBackFloat},     // FT_FLOAT
-    {13, kNumberMarks, formatDouble, writeBackDouble},   // FT_DOUBLE
-    {0, kTypedAnything, formatString, writeBackString},  // FT_STRING
+    {16, kTypedSlashes, FormatDate, WriteBackDate},      // FT_DATE
+    {6, kTypedMinus, FormatInt, WriteBackInt},           // FT_INT
+    {11, kTypedMinus, FormatLong, WriteBackLong},        // FT_LONG
+    {12, kNumberMarks, FormatFloat, WriteBackFloat},     // FT_FLOAT
+    {13, kNumberMarks, FormatDouble, WriteBackDouble},   // FT_DOUBLE
+    {0, kTypedAnything, FormatString, WriteBackString},  // FT_STRING
 };
 
-constexpr FieldTypeRules kUnknownType = {0, 0, formatNothing, writeBackNothing};
+constexpr FieldTypeRules kUnknownType = {0, 0, FormatNothing, WriteBackNothing};
 
 constexpr std::size_t kTypeCount = sizeof kFieldTypes / sizeof kFieldTypes[0];
 static_assert(kTypeCount == FT_STRING + 1, "a row for every FieldType");

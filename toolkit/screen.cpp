@@ -16,11 +16,11 @@ constexpr std::int16_t kNoFields = -1;
 constexpr std::int16_t kNoBuffer = -1;
 
 // The field held by the list's current node.
-Field* currentField(TWOWAYLL& list) { return static_cast<Field*>(list.returnobj()); }
+Field* CurrentField(TWOWAYLL& list) { return static_cast<Field*>(list.returnobj()); }
 
 // The byte count of a saved rectangle, or 0 when the size is not one that a
 // 16-bit count can describe (a side below 1, or a product too large).
-std::size_t savedBytes(int width, int height) {
+std::size_t SavedBytes(int width, int height) {
   constexpr long kMostBytes = std::numeric_limits<std::int16_t>::max();
   if (width < 1 || height < 1) return 0;
   if (width > kMostBytes || height > kMostBytes) return 0;
@@ -68,7 +68,7 @@ std::int16_t Screen::addTitle(const char* text, int x, int y, unsigned char fore
 void Screen::show() {
   // Fields first, so a title that shares cells with a field shows over it.
   for (DYNSTRUCT* node = fieldList.settostart(); node != nullptr; node = fieldList.movedown()) {
-    currentField(fieldList)->show();
+    CurrentField(fieldList)->show();
   }
   for (DYNSTRUCT* node = titleList.settostart(); node != nullptr; node = titleList.movedown()) {
     static_cast<ScreenTitle*>(titleList.returnobj())->show();
@@ -78,7 +78,7 @@ void Screen::show() {
 void Screen::blank() {
   DYNSTRUCT* noted = fieldList.getcurrentpos();
   for (DYNSTRUCT* node = fieldList.settostart(); node != nullptr; node = fieldList.movedown()) {
-    currentField(fieldList)->blank();
+    CurrentField(fieldList)->blank();
   }
   fieldList.setbypointer(noted);
 }
@@ -86,7 +86,7 @@ void Screen::blank() {
 std::int16_t Screen::activate() {
   if (fieldList.settostart() == nullptr) return kNoFields;
   for (;;) {
-    Field* left = currentField(fieldList);
+    Field* left = CurrentField(fieldList);
     left->showActive();
     const std::int16_t key = keyLeaving(left);
     switch (FieldExitOf(key)) {
@@ -104,7 +104,7 @@ std::int16_t Screen::activate() {
       case FieldExit::kStay:
         break;
     }
-    checkCursor(CC_COLUMN | CC_INSERT, left, currentField(fieldList));
+    checkCursor(CC_COLUMN | CC_INSERT, left, CurrentField(fieldList));
   }
 }
 
@@ -121,7 +121,7 @@ bool Screen::passAllFields(std::uint8_t flags) {
   // the last field is current. A field without a buffer has nothing to
   // check or store, so its answer refuses nothing.
   for (DYNSTRUCT* node = fieldList.settostart(); node != nullptr; node = fieldList.movedown()) {
-    Field* field = currentField(fieldList);
+    Field* field = CurrentField(fieldList);
     const std::int16_t result = field->upDate(flags);
     if (result == kNoBuffer && field->returnEditBuffer() == nullptr) continue;
     if (result != 0) return false;
@@ -152,7 +152,7 @@ void Screen::carryCursorColumn(Field* left, Field* entered) {
 std::int16_t Screen::storeBG(int width, int height) {
   delete[] bgBuffer;
   bgBuffer = nullptr;
-  const std::size_t bytes = savedBytes(width, height);
+  const std::size_t bytes = SavedBytes(width, height);
   if (bytes == 0) return 0;
   bgWidth = static_cast<std::int16_t>(width);
   bgHeight = static_cast<std::int16_t>(height);

@@ -30,11 +30,11 @@ DosConsole home;
 // How many CriticalSections are open now.
 int holdDepth = 0;
 
-void actOnBreak() {
+void ActOnBreak() {
   if (dos::BreakPending != 0 && holdDepth == 0) EndRunOnBreak();
 }
 
-std::uint8_t clampedPlace(int place, int count) {
+std::uint8_t ClampedPlace(int place, int count) {
   if (place < 1) return 0;
   return static_cast<std::uint8_t>(place > count ? count - 1 : place - 1);
 }
@@ -85,7 +85,7 @@ void BlankRowsBelowTheForms(int rows, std::uint8_t colour) {
 // which the keyboard's services would take for Ctrl-Break.
 enum class KeySource : std::uint8_t { kKeyboard, kBytes, kNothing };
 
-KeySource keySourceOfStandardInput() {
+KeySource KeySourceOfStandardInput() {
   const std::int32_t info = dos::dosDeviceInfo(kStandardInput);
   if (info < 0) return KeySource::kKeyboard;
   const auto bits = static_cast<std::uint16_t>(info);
@@ -108,7 +108,7 @@ bool DosConsole::open(const char*& reason) {
   }
   startAttribute_ = static_cast<std::uint8_t>(dos::biosAttributeUnderCursor() & 0x7F);
   BlankRowsBelowTheForms(dos::biosTextRows(), startAttribute_);
-  const KeySource keys = keySourceOfStandardInput();
+  const KeySource keys = KeySourceOfStandardInput();
   inputIsFile_ = keys != KeySource::kKeyboard;
   inputEnded_ = keys == KeySource::kNothing;
   ahead_ = 0;
@@ -136,7 +136,7 @@ void DosConsole::present(const std::uint8_t* cells, int cursorColumn, int cursor
                          int cursorShape) {
   if (!open_) return;
   dos::videoWriteTextPage(cells, kBufferBytes);
-  dos::biosSetCursor(clampedPlace(cursorRow, kRows), clampedPlace(cursorColumn, kColumns));
+  dos::biosSetCursor(ClampedPlace(cursorRow, kRows), ClampedPlace(cursorColumn, kColumns));
   if (cursorShape == shapeShown_ || cursorShape < kNoCursor || cursorShape > kNormalCursor) return;
   const CursorScanLines lines = kCursorScanLines[cursorShape];
   dos::biosSetCursorShape(lines.first, lines.last);
@@ -176,10 +176,10 @@ std::int16_t DosConsole::keyTakenAhead() {
 }
 
 std::int16_t DosConsole::pollKey() {
-  actOnBreak();
+  ActOnBreak();
   std::int16_t key = keyTakenAhead();
   if (key == 0 && open_) key = inputIsFile_ ? keyFromFile() : keyFromKeyboard();
-  actOnBreak();
+  ActOnBreak();
   if (key == kCtrlC) EndRunOnBreak();
   return key;
 }
@@ -187,7 +187,7 @@ std::int16_t DosConsole::pollKey() {
 void DosConsole::waitKey() {
   if (!open_) return;
   for (;;) {
-    actOnBreak();
+    ActOnBreak();
     if (ahead_ != 0 || !queue_.empty()) return;
     if (inputIsFile_) {
       ahead_ = keyFromFile();
@@ -206,7 +206,7 @@ void DosConsole::waitKey() {
 // not DOS, which would act on a Ctrl-C itself and echo "^C" on the screen.
 bool DosConsole::escapeWaiting() {
   if (!open_) return false;
-  actOnBreak();
+  ActOnBreak();
   if (ahead_ == key::kEscape) return true;
   if (inputIsFile_) return false;
   std::uint16_t word = 0;
@@ -219,7 +219,7 @@ bool DosConsole::escapeWaiting() {
     }
     queue_.put(key);
   }
-  actOnBreak();
+  ActOnBreak();
   return queue_.holdsEscape();
 }
 
@@ -234,7 +234,7 @@ void EndRunOnBreak() {
 CriticalSection::CriticalSection() { ++holdDepth; }
 
 CriticalSection::~CriticalSection() {
-  if (--holdDepth == 0) actOnBreak();
+  if (--holdDepth == 0) ActOnBreak();
 }
 
 bool OpenHomeConsole(const char*& reason) {

@@ -10,14 +10,14 @@ namespace con {
 
 namespace {
 
-void abortOnDryScript() {
+void AbortOnDryScript() {
   std::fputs("memory console: the key script ran dry while the code waited for a key\n", stderr);
   std::abort();
 }
 
 }  // namespace
 
-MemoryConsole::MemoryConsole() : onDry_(abortOnDryScript) {}
+MemoryConsole::MemoryConsole() : onDry_(AbortOnDryScript) {}
 
 MemoryConsole::~MemoryConsole() {
   if (installedBackend() == this) installBackend(nullptr);

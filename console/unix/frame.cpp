@@ -16,8 +16,12 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // the normal shape 2, as the PC's hardware cursor looks.
 int DecscusrFor(int shape) { return shape == kSolidCursor ? 1 : 3; }
 
-bool IsBlank(std::uint16_t cell) {
-  if (cell == 0xFFFF) return true;
+// The look of a cell the terminal may show in any way: outside the values
+// of the cells, so that it matches none of them.
+constexpr std::uint32_t kUnknown = 0x10000;
+
+bool IsBlank(std::uint32_t cell) {
+  if (cell == kUnknown) return true;
   return isBlankCell(static_cast<std::uint8_t>(cell >> 8), static_cast<std::uint8_t>(cell & 0xFF));
 }
 
@@ -108,16 +112,16 @@ void FrameWriter::clearTerminal(const std::uint8_t* cells) {
   } else {
     append("\x1b[0m\x1b[H\x1b[2J");
   }
-  const std::uint16_t known = blank >= 0 ? static_cast<std::uint16_t>(' ' << 8 | blank) : kUnknown;
-  for (std::uint16_t& cell : shown_) cell = known;
+  const std::uint32_t known = blank >= 0 ? static_cast<std::uint32_t>(' ' << 8 | blank) : kUnknown;
+  for (std::uint32_t& cell : shown_) cell = known;
   column_ = 0;
   row_ = 0;
   valid_ = true;
 }
 
 void FrameWriter::drawCell(int column, int row, std::uint8_t character, std::uint8_t colour) {
-  auto look = static_cast<std::uint16_t>(character << 8 | colour);
-  std::uint16_t& shown = shown_[row * kColumns + column];
+  const auto look = static_cast<std::uint32_t>(character << 8 | colour);
+  std::uint32_t& shown = shown_[row * kColumns + column];
   if (shown == look) return;
   placeCursor(column, row);
   setColour(colour);

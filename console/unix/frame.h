@@ -78,8 +78,6 @@ class FrameWriter {
   std::string_view restoreSequenceMidFrame();
 
  private:
-  static constexpr std::uint16_t kUnknown = 0xFFFF;  // a cell whose look on the terminal we do not know
-
   bool visible(int column, int row) const;
   void clearTerminal(const std::uint8_t* cells);
   void drawCell(int column, int row, std::uint8_t character, std::uint8_t colour);
@@ -96,7 +94,9 @@ class FrameWriter {
   int rows_ = kRows;
   bool valid_ = false;               // shown_ matches the terminal
   bool everDrawn_ = false;           // a frame was sent since the start
-  std::uint16_t shown_[kColumns * kRows];  // character << 8 | colour of each cell as shown
+  // character << 8 | colour of each cell as shown; a value above 0xFFFF
+  // when its look is not known (every 16-bit value is a real cell)
+  std::uint32_t shown_[kColumns * kRows];
   int column_ = -1;                  // the terminal's cursor, 0-based; -1 when not known
   int row_ = -1;
   int colour_ = -1;                  // the colour byte the terminal draws in; -1 when not known

@@ -10,6 +10,8 @@
 
 #include "console/cp437.h"
 
+#include "tests/support/row_name.h"
+
 namespace {
 
 struct Spelling {
@@ -62,9 +64,7 @@ TEST_P(Charset, SpellsEveryGlyphPrintablyAndMapsTypedBytesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Charset, ::testing::ValuesIn(kSets),
-                         [](const ::testing::TestParamInfo<CharsetCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST(CharsetStandIns, AreOneAsciiCharacterForEveryByte) {
   ASSERT_EQ(std::strlen(con::kCp437AsciiStandIns), 256u);

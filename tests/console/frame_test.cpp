@@ -294,6 +294,37 @@ TEST_F(FrameTest, WithoutBlankCellsOrColoursTheEraseIsInTheTerminalsOwnColours) 
   }
 }
 
+// Glyph 0xFF (a no-break space) is a cell like any other in every colour,
+// colour 0xFF too: after a clear it reaches the terminal whether the erase
+// leaves the cells in the blank's colours (bce) or in the terminal's own,
+// and whether or not a blank row gives the erase a colour.
+TEST_F(FrameTest, GlyphFfInEveryColourIsSentAfterAClear) {
+  for (const bool backColourErase : {false, true}) {
+    for (const bool blankRow : {false, true}) {
+      for (int colour = 0; colour < 256; ++colour) {
+        SCOPED_TRACE(std::string(backColourErase ? "bce, " : "no bce, ") +
+                     (blankRow ? "a blank row, " : "no blank, ") + "colour " + std::to_string(colour));
+        for (int i = 0; i < con::kColumns * con::kRows; ++i) {
+          set(i % 80, i / 80, 0xFF, static_cast<std::uint8_t>(colour));
+        }
+        if (blankRow) {
+          for (int x = 0; x < 80; ++x) set(x, 0, ' ', 0x07);
+        }
+        set(0, 1, 'A', static_cast<std::uint8_t>(colour));  // the colour's own SGR, to compare with
+        con::FrameWriter writer({16, true, backColourErase});
+        FakeTerminal terminal(80, 25, backColourErase);
+        show(writer, terminal);
+        ASSERT_EQ(terminal.faults, std::vector<std::string>{});
+        const std::string& sgr = terminal.at(0, 1).sgr;
+        for (int i = 81; i < con::kColumns * con::kRows - 1; ++i) {
+          ASSERT_EQ(terminal.at(i % 80, i / 80).glyph, con::kCp437Glyphs[0xFF]) << "cell " << i;
+          ASSERT_EQ(terminal.at(i % 80, i / 80).sgr, sgr) << "cell " << i;
+        }
+      }
+    }
+  }
+}
+
 struct ColourCase {
   const char* name;
   int colours;  // what the terminal has

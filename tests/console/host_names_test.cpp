@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/row_name.h"
+
 namespace {
 
 struct NameCase {
@@ -44,9 +46,7 @@ TEST_P(HostNames, GoBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostNames, ::testing::ValuesIn(kBothWays),
-                         [](const ::testing::TestParamInfo<NameCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // Names whose conversion is not exact both ways keep the bytes they came
 // with: a name must never become another.
@@ -70,9 +70,7 @@ TEST_P(NamesFromHost, KeepTheirBytesWhereTheConversionIsNotExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NamesFromHost, ::testing::ValuesIn(kKeptAsBytes),
-                         [](const ::testing::TestParamInfo<NameCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST(HostNameSpelling, IsRefusedWhereCutOrWhereTheLocaleHasNoGlyph) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);

@@ -5,26 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/decode_keys.h"
+
 namespace {
-
-using Codes = std::vector<std::int16_t>;
-
-// Feeds the bytes in order; then, if asked, reports that the terminal
-// stayed silent for the Esc delay.
-Codes Decode(con::KeyDecoder& decoder, const std::string& bytes, bool thenSilence) {
-  Codes codes;
-  auto take = [&codes](std::int16_t key) {
-    if (key != con::key::kNone) codes.push_back(key);
-  };
-  for (char byte : bytes) take(decoder.feed(static_cast<std::uint8_t>(byte)));
-  if (thenSilence) take(decoder.timeout());
-  return codes;
-}
-
-Codes Decode(const std::string& bytes, bool thenSilence = true) {
-  con::KeyDecoder decoder;
-  return Decode(decoder, bytes, thenSilence);
-}
 
 struct SequenceCase {
   const char* name;

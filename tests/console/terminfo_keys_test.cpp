@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/decode_keys.h"
+
 namespace {
 
 struct Capability {
@@ -35,18 +37,6 @@ const char* const kTerminals[] = {
     "rxvt",    "rxvt-unicode-256color", "konsole", "vte-256color", "alacritty",
     "st-256color", "putty-256color", "mintty", "Eterm", "gnome-256color",
 };
-
-// The keys the bytes decode to, the Esc delay passing at the end.
-std::vector<std::int16_t> Decode(const char* bytes) {
-  con::KeyDecoder decoder;
-  std::vector<std::int16_t> keys;
-  auto take = [&keys](std::int16_t key) {
-    if (key != con::key::kNone) keys.push_back(key);
-  };
-  for (const char* p = bytes; *p != '\0'; ++p) take(decoder.feed(static_cast<std::uint8_t>(*p)));
-  take(decoder.timeout());
-  return keys;
-}
 
 TEST(TerminfoKeys, EveryCommonTerminalsKeyStringsDecodeToTheirKeys) {
   for (const char* terminal : kTerminals) {

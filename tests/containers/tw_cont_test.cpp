@@ -24,29 +24,29 @@ class Probe : public ANYOBJECT {
   std::string* log;
 };
 
-char nameOf(const ANYOBJECT* object) {
+char NameOf(const ANYOBJECT* object) {
   if (object == nullptr) return '-';
   return static_cast<const Probe*>(object)->name;
 }
 
-char nameOf(const DYNSTRUCT* node) { return node == nullptr ? '?' : nameOf(node->obj); }
+char NameOf(const DYNSTRUCT* node) { return node == nullptr ? '?' : NameOf(node->obj); }
 
 // The names from the first node to the last, read by following the links
 // from the current node, so the list itself is not moved. Every pair of
 // neighbours must point at each other.
-std::string order(TWOWAYLL& list) {
+std::string Order(TWOWAYLL& list) {
   DYNSTRUCT* node = list.getcurrentpos();
   if (node == nullptr) return "";
   while (node->prev != nullptr) {
-    EXPECT_EQ(node->prev->next, node) << "broken link before " << nameOf(node);
+    EXPECT_EQ(node->prev->next, node) << "broken link before " << NameOf(node);
     node = node->prev;
   }
   std::string names;
   for (; node != nullptr; node = node->next) {
     if (node->next != nullptr) {
-      EXPECT_EQ(node->next->prev, node) << "broken link after " << nameOf(node);
+      EXPECT_EQ(node->next->prev, node) << "broken link after " << NameOf(node);
     }
-    names += nameOf(node);
+    names += NameOf(node);
   }
   return names;
 }
@@ -117,46 +117,40 @@ TEST_F(TwoWayList, AppendingKeepsTheOrderOfAddingAndAWalkEndsOnTheLast) {
 
   std::string walked;
   for (DYNSTRUCT* node = list.settostart(); node != nullptr; node = list.movedown()) {
-    walked += nameOf(list.returnobj());
+    walked += NameOf(list.returnobj());
   }
   EXPECT_EQ(walked, "abc");
   EXPECT_EQ(list.getcurrentpos(), c);
-  EXPECT_EQ(order(list), "abc");
+  EXPECT_EQ(Order(list), "abc");
 }
 
-TEST_F(TwoWayList, InsertingBeforePlacesTheNodeDirectlyBeforeTheCurrentOne) {
+TEST_F(TwoWayList, InsertingPlacesTheNodeDirectlyBeforeOrAfterTheCurrentOne) {
   struct Case {
     const char* name;
     char current;
+    std::int16_t before;  // 1: before the current node; 0: after it
     const char* expected;
+    char previous, next;  // the new node's neighbours; '\0' for none
   };
   const Case cases[] = {
-      {"before the middle node", 'b', "axbc"},
-      {"before the first node", 'a', "xabc"},
-      {"before the last node", 'c', "abxc"},
+      {"before the middle node", 'b', 1, "axbc", 'a', 'b'},
+      {"before the first node", 'a', 1, "xabc", '\0', 'a'},
+      {"before the last node", 'c', 1, "abxc", 'b', 'c'},
+      {"after a node in the middle", 'a', 0, "axbc", 'a', 'b'},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     TWOWAYLL list;
     fillAbc(list);
     list.setbypointer(nodeNamed(row.current));
-    DYNSTRUCT* x = list.insertitem(probe('x'), 1);
+    DYNSTRUCT* x = list.insertitem(probe('x'), row.before);
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(list.getcurrentpos(), x);
     EXPECT_EQ(list.getnum(), 4);
-    EXPECT_EQ(order(list), row.expected);
+    EXPECT_EQ(x->prev, row.previous == '\0' ? nullptr : nodeNamed(row.previous));
+    EXPECT_EQ(x->next, row.next == '\0' ? nullptr : nodeNamed(row.next));
+    EXPECT_EQ(Order(list), row.expected);
   }
-}
-
-TEST_F(TwoWayList, InsertingAfterANodeInTheMiddleLinksBothSides) {
-  TWOWAYLL list;
-  fillAbc(list);
-  list.setbypointer(a);
-  DYNSTRUCT* x = list.insertitem(probe('x'), 0);
-  ASSERT_NE(x, nullptr);
-  EXPECT_EQ(x->prev, a);
-  EXPECT_EQ(x->next, b);
-  EXPECT_EQ(order(list), "axbc");
 }
 
 TEST_F(TwoWayList, StepsPastEitherEndGiveNullAndStay) {
@@ -190,10 +184,10 @@ TEST_F(TwoWayList, DeletingMakesTheNextOrElseThePreviousNodeCurrent) {
     fillAbc(list);
     DYNSTRUCT* result = list.deleteitem(nodeNamed(row.deleted));
     EXPECT_EQ(result, list.getcurrentpos());
-    EXPECT_EQ(nameOf(result), row.newCurrent);
+    EXPECT_EQ(NameOf(result), row.newCurrent);
     EXPECT_EQ(list.getnum(), 2);
     EXPECT_EQ(destroyed, std::string(1, row.deleted));
-    EXPECT_EQ(order(list), row.remaining);
+    EXPECT_EQ(Order(list), row.remaining);
   }
 }
 
@@ -213,10 +207,10 @@ TEST_F(TwoWayList, ANodeWithoutAnObjectIsFreedWithoutDestroyingAnything) {
     DYNSTRUCT* empty = list.insertitem(nullptr, 0);
     list.insertitem(probe('c'), 0);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(order(list), "a-c");
+    EXPECT_EQ(Order(list), "a-c");
     list.deleteitem(empty);
     EXPECT_EQ(destroyed, "");
-    EXPECT_EQ(order(list), "ac");
+    EXPECT_EQ(Order(list), "ac");
     list.insertitem(nullptr, 0);
   }
   EXPECT_EQ(destroyed, "ca");
@@ -245,7 +239,7 @@ TEST_F(TwoWayList, SetByPointerReturnsToANodeNotedBeforeAWalk) {
   EXPECT_EQ(list.getcurrentpos(), c);
   list.setbypointer(noted);
   EXPECT_EQ(list.getcurrentpos(), b);
-  EXPECT_EQ(nameOf(list.returnobj()), 'b');
+  EXPECT_EQ(NameOf(list.returnobj()), 'b');
 }
 
 TEST_F(TwoWayList, AFailedNodeAllocationLeavesTheListAsItWas) {
@@ -273,7 +267,7 @@ TEST_F(TwoWayList, AFailedNodeAllocationLeavesTheListAsItWas) {
       list.setbypointer(nodeNamed(row.current));
     }
     const std::int16_t count = list.getnum();
-    const std::string before = order(list);
+    const std::string before = Order(list);
     Probe* x = probe('x');
     {
       ScopedAllocFailure failure(1);
@@ -281,7 +275,7 @@ TEST_F(TwoWayList, AFailedNodeAllocationLeavesTheListAsItWas) {
       EXPECT_TRUE(AllocFailure::failed());
     }
     EXPECT_EQ(list.getnum(), count);
-    EXPECT_EQ(order(list), before);
+    EXPECT_EQ(Order(list), before);
     if (row.currentAfter == 0) {
       EXPECT_EQ(list.getcurrentpos(), nullptr);
     } else {
@@ -357,7 +351,7 @@ TEST_F(TwoWayList, CompositeOperationsCallThePrimitivesOfADerivedList) {
   EXPECT_EQ(list.upCalls, 1);
   EXPECT_EQ(list.insertCalls, 2) << "the middle case inserts again after stepping up";
   EXPECT_EQ(list.newCalls, 1);
-  EXPECT_EQ(order(list), "axbc");
+  EXPECT_EQ(Order(list), "axbc");
 
   list.clearCounts();
   list.deleteitem(list.getcurrentpos());
@@ -371,7 +365,7 @@ TEST_F(TwoWayList, ADerivedListThatRefusesNodesRefusesEveryInsertion) {
   Probe* x = probe('x');
   EXPECT_EQ(list.insertitem(x, 0), nullptr);
   EXPECT_EQ(list.getnum(), 3);
-  EXPECT_EQ(order(list), "abc");
+  EXPECT_EQ(Order(list), "abc");
   EXPECT_EQ(list.getcurrentpos(), c);
   delete x;
 }

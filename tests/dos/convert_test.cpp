@@ -14,6 +14,7 @@
 
 #include "dos/lib/convert.h"
 #include "tests/support/double_bits.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ struct TextCase {
   const char* name;
   const char* text;
 };
+
+void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
 
 const TextCase kTexts[] = {
     {"Integer", "42"},
@@ -122,7 +125,7 @@ class StrtodTexts : public ::testing::TestWithParam<TextCase> {};
 TEST_P(StrtodTexts, ConvertAsGlibcDoes) { EXPECT_TRUE(SameAsGlibc(GetParam().text)); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrtodTexts, ::testing::ValuesIn(kTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Every double printed with 17 digits reads back as itself; shorter and
 // longer texts round as glibc rounds them.

@@ -17,8 +17,10 @@
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/dosbox.h"
+#include "tests/support/folder_entries.h"
 #include "tests/support/host_flow.h"
 #include "tests/support/key_script.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ struct Flow {
   const char* absent = nullptr;  // a text neither may leave there
   const char* alsoShown = nullptr;  // a second text both must leave
 };
+
+void PrintTo(const Flow& flow, std::ostream* out) { *out << flow.name; }
 
 FlowFolder WithSample(FlowFolder folder = {}) {
   folder.files["SAMPLE.WAD"] = kSampleWad;
@@ -187,21 +191,30 @@ std::string Cell(const std::string& page, std::size_t at) {
 enum class KeysBy : std::uint8_t { kRedirectedInput, kKeyEvents };
 
 // Puts the flow's folder, PROGRAM and its keys into the box; the command
-// line that runs the flow there. A read-only folder becomes the box's
-// read-only medium, drive E:, which the flow runs on; the program, its keys
-// and what the batch writes stay on C:.
+// line that runs the flow there. The folder is C:\ itself, or its
+// `subFolder` when one is named; a read-only folder becomes the box's
+// read-only medium, drive E:, which the flow runs on. The program, its keys
+// and what the batch writes stay in C:\.
 std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_t>& keys,
-                    const std::string& program, KeysBy keysBy) {
+                    const std::string& program, KeysBy keysBy, const std::string& subFolder = "") {
   const bool onMedium = flow.folder.readOnlyFolder;
   if (onMedium) box.mountMedium();
-  const std::string where = onMedium ? std::string(DosBox::kMedium) + "/" : "";
+  std::string where = onMedium ? std::string(DosBox::kMedium) + "/" : "";
+  if (!subFolder.empty()) {
+    std::filesystem::create_directory(box.path(subFolder));
+    where = subFolder + "/";
+  }
   for (const auto& [name, bytes] : flow.folder.files) box.putFile(where + name, bytes);
   for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(where + name));
-  for (const std::string& name : flow.folder.readOnly) EXPECT_TRUE(box.makeReadOnly(name)) << name;
+  for (const std::string& name : flow.folder.readOnly) {
+    const std::string file = subFolder.empty() ? name : where + name;
+    EXPECT_TRUE(box.makeReadOnly(file)) << file;
+  }
   box.putProgram(program);
   box.putFile("KEYS.IN", KeyBytes(keys));
   if (keysBy == KeysBy::kKeyEvents) box.typeKeys(keys);
-  std::string command = (onMedium ? "C:\\" : "") + program;
+  const bool awayFromTheRoot = onMedium || !subFolder.empty();
+  std::string command = (awayFromTheRoot ? "C:\\" : "") + program;
   for (std::string argument : flow.arguments) {
     // A batch line hands "%%" over as one '%'.
     for (std::size_t at = argument.find('%'); at != std::string::npos; at = argument.find('%', at + 2)) {
@@ -209,7 +222,8 @@ std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_
     }
     command += " " + argument;
   }
-  return keysBy == KeysBy::kKeyEvents ? command : command + (onMedium ? " < C:\\KEYS.IN" : " < KEYS.IN");
+  if (keysBy == KeysBy::kKeyEvents) return command;
+  return command + (awayFromTheRoot ? " < C:\\KEYS.IN" : " < KEYS.IN");
 }
 
 // Clears the box's screen in the flow's colour before the run, through the
@@ -227,16 +241,96 @@ std::optional<std::string> ColourTheScreen(DosBox& box, std::uint8_t colour) {
   return "TYPE COLOUR.TXT";
 }
 
+// What MEMUSE wrote after a run: the heap's high-water mark beside the
+// smallest heap the linker script allows (the scan's block in it), the
+// stack's deepest use beside the stack.
+struct MemoryUse {
+  unsigned long heapPeak = 0, smallestHeap = 0, scanBlock = 0, stackPeak = 0, stack = 0;
+};
+
+std::optional<MemoryUse> ReadMemoryUse(const std::optional<std::string>& text) {
+  MemoryUse use;
+  if (!text || std::sscanf(text->c_str(), "heap %lu of %lu block %lu stack %lu of %lu", &use.heapPeak,
+                           &use.smallestHeap, &use.scanBlock, &use.stackPeak, &use.stack) != 5) {
+    return std::nullopt;
+  }
+  return use;
+}
+
+// The margins that the layout in dos/com.ld keeps above the peaks: the
+// stack's deepest use times 1.5 for interrupt handlers and the paths no
+// flow takes, the heap's high-water mark plus room for one more form-sized
+// piece.
+constexpr unsigned long kStackMarginPercent = 150;
+constexpr unsigned long kHeapMarginBytes = 1024;
+
+// The lines that run the flow by MEMUSE (VORLAN's run, then its memory
+// use written into MEMORY.TXT) in `subFolder` of C:\ ("" for C:\ itself),
+// on a copy of the flow's folder of its own, its errorlevel in RC.TXT there.
+std::vector<std::string> PutMemoryRun(DosBox& box, const Flow& flow, const std::string& subFolder) {
+  std::vector<std::string> lines;
+  if (!subFolder.empty()) lines.push_back("CD " + subFolder);
+  lines.push_back(PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput, subFolder));
+  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+  if (!subFolder.empty()) lines.push_back("CD \\");
+  return lines;
+}
+
+// The run by MEMUSE left room: its peak use of the heap and of the stack,
+// with the margin, fits what the layout gives. Its exit code and
+// LoadWad.bat show that it took the flow's path.
+void ExpectMemoryWithinMargins(const DosBox& box, const Flow& flow, const std::string& subFolder) {
+  const std::string where = subFolder.empty() ? "" : subFolder + "/";
+  EXPECT_EQ(std::atoi(box.file(where + "RC.TXT").value_or("-1").c_str()), flow.exitCode) << "MEMUSE's exit code";
+  EXPECT_EQ(box.file(where + "LOADWAD.BAT"), flow.batch ? std::optional<std::string>(flow.batch) : std::nullopt)
+      << "MEMUSE's LoadWad.bat";
+  const std::optional<std::string> text = box.file(where + "MEMORY.TXT");
+  const std::optional<MemoryUse> use = ReadMemoryUse(text);
+  ASSERT_TRUE(use) << text.value_or("no MEMORY.TXT");
+  if (flow.batch != nullptr) {
+    EXPECT_GT(use->heapPeak, use->scanBlock) << "a written batch follows a scan";
+  }
+  EXPECT_LE(use->heapPeak + kHeapMarginBytes, use->smallestHeap)
+      << *text << "the heap's reserve in dos/com.ld is too small";
+  EXPECT_GT(use->stackPeak, 0u);
+  EXPECT_LE(use->stackPeak * kStackMarginPercent / 100, use->stack)
+      << *text << "STACK_BYTES in dos/com.ld is too small";
+}
+
+// Runs the flow by MEMUSE alone in a session of its own.
+void ExpectMemoryRunWithinMargins(const Flow& flow) {
+  DosBox box(kEmulator, Machine{});
+  const std::vector<std::string> lines = PutMemoryRun(box, flow, "");
+  ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  ExpectMemoryWithinMargins(box, flow, "");
+}
+
+// Whether the session also measures the flow's memory use.
+enum class Memory : std::uint8_t { kNotMeasured, kMeasured };
+
+// Where MEMUSE runs the flow in the flow's own session.
+constexpr const char* kMemoryFolder = "MEM";
+
 // Runs the flow on the host and in the emulator, and compares what both
 // leave.
-void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy) {
-  if (kEmulator == Emulator::kDosBoxX && !flow.folder.readOnly.empty()) {
-    GTEST_SKIP() << "DOSBox-X's FAT drive lets a program open a read-only file for writing "
-                    "(DOS refuses it: access denied)";
-  }
+// With the memory measured, MEMUSE runs the flow once more in the same
+// session, after the screen is kept, on a copy of the flow's folder (MEMUSE
+// writes MEMORY.TXT in the current folder, so not on a read-only drive).
+void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy,
+                                   Memory memory = Memory::kNotMeasured) {
   const bool onMedium = flow.folder.readOnlyFolder;
+  const bool measure = memory == Memory::kMeasured && !onMedium;
+  const char* notCompared = nullptr;
+  if (kEmulator == Emulator::kDosBoxX && !flow.folder.readOnly.empty()) {
+    notCompared = "DOSBox-X's FAT drive lets a program open a read-only file for writing "
+                  "(DOS refuses it: access denied)";
+  }
   if (kEmulator == Emulator::kDosBox && onMedium) {
-    GTEST_SKIP() << "DOSBox 0.74 ignores a read-only mount (mount -ro): DOS writes on such a drive";
+    notCompared = "DOSBox 0.74 ignores a read-only mount (mount -ro): DOS writes on such a drive";
+  }
+  if (notCompared != nullptr) {
+    if (measure) ExpectMemoryRunWithinMargins(flow);
+    GTEST_SKIP() << notCompared << (measure ? "; its memory use was measured" : "");
   }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
@@ -252,7 +346,11 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   for (const std::string& line : box.saveErrorlevel(onMedium ? "C:\\RC.TXT" : "RC.TXT")) lines.push_back(line);
   if (onMedium) lines.push_back("C:");
   lines.push_back("SCRDUMP SCREEN.BIN");
+  if (measure) {
+    for (const std::string& line : PutMemoryRun(box, flow, kMemoryFolder)) lines.push_back(line);
+  }
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  if (measure) ExpectMemoryWithinMargins(box, flow, kMemoryFolder);
 
   EXPECT_EQ(host.exitCode, flow.exitCode) << "host build";
   if (flow.batch == nullptr) {
@@ -295,64 +393,17 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
 }
 
 TEST_P(DosFlow, MatchesTheHostBuildByteForByte) {
-  ExpectTheHostBuildByteForByte(GetParam(), Machine{}, KeysBy::kRedirectedInput);
+  ExpectTheHostBuildByteForByte(GetParam(), Machine{}, KeysBy::kRedirectedInput, Memory::kMeasured);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, DosFlow, ::testing::ValuesIn(kFlows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
-// What MEMUSE wrote after a run: the heap's high-water mark beside the
-// smallest heap the linker script allows (the scan's block in it), the
-// stack's deepest use beside the stack.
-struct MemoryUse {
-  unsigned long heapPeak = 0, smallestHeap = 0, scanBlock = 0, stackPeak = 0, stack = 0;
-};
-
-std::optional<MemoryUse> ReadMemoryUse(const std::optional<std::string>& text) {
-  MemoryUse use;
-  if (!text || std::sscanf(text->c_str(), "heap %lu of %lu block %lu stack %lu of %lu", &use.heapPeak,
-                           &use.smallestHeap, &use.scanBlock, &use.stackPeak, &use.stack) != 5) {
-    return std::nullopt;
-  }
-  return use;
-}
-
-// The margins that the layout in dos/com.ld keeps above the peaks: the
-// stack's deepest use times 1.5 for interrupt handlers and the paths no
-// flow takes, the heap's high-water mark plus room for one more form-sized
-// piece.
-constexpr unsigned long kStackMarginPercent = 150;
-constexpr unsigned long kHeapMarginBytes = 1024;
-
+// Runs whose memory use alone is measured, each by MEMUSE in a session of
+// its own: the paths before the forms and a scan of more than one block.
 class DosMemory : public DosFlow {};
 
-// The flow's run by MEMUSE leaves room: its peak use of the heap and of
-// the stack, with the margin, fits what the layout gives. Its exit code and
-// LoadWad.bat show that it took the flow's path.
-TEST_P(DosMemory, UsesTheHeapAndTheStackWithinTheirMargins) {
-  const Flow& flow = GetParam();
-  if (flow.folder.readOnlyFolder) {
-    GTEST_SKIP() << "MEMUSE writes MEMORY.TXT in the current folder, which is the read-only drive";
-  }
-  DosBox box(kEmulator, Machine{});
-  std::vector<std::string> lines = {PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput)};
-  for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
-  ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
-  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), flow.exitCode) << "exit code";
-  EXPECT_EQ(box.file("LOADWAD.BAT"), flow.batch ? std::optional<std::string>(flow.batch) : std::nullopt);
-
-  const std::optional<std::string> text = box.file("MEMORY.TXT");
-  const std::optional<MemoryUse> use = ReadMemoryUse(text);
-  ASSERT_TRUE(use) << text.value_or("no MEMORY.TXT");
-  if (flow.batch != nullptr) {
-    EXPECT_GT(use->heapPeak, use->scanBlock) << "a written batch follows a scan";
-  }
-  EXPECT_LE(use->heapPeak + kHeapMarginBytes, use->smallestHeap)
-      << *text << "the heap's reserve in dos/com.ld is too small";
-  EXPECT_GT(use->stackPeak, 0u);
-  EXPECT_LE(use->stackPeak * kStackMarginPercent / 100, use->stack)
-      << *text << "STACK_BYTES in dos/com.ld is too small";
-}
+TEST_P(DosMemory, UsesTheHeapAndTheStackWithinTheirMargins) { ExpectMemoryRunWithinMargins(GetParam()); }
 
 // A PWAD of 20,000 zero bytes and then its directory, whose one lump is the
 // map marker E3M5: the scan reads three blocks before it finds the code.
@@ -375,10 +426,8 @@ const Flow kMemoryRuns[] = {
      0, "SERsetup -COM2 -SKILL 1 -WARP 3 5 -FILE BIG.WAD    ", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Flows, DosMemory, ::testing::ValuesIn(kFlows),
-                         [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(OtherRuns, DosMemory, ::testing::ValuesIn(kMemoryRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace
 
@@ -399,7 +448,6 @@ struct Pc {
   Machine machine;
 };
 
-std::string PcName(const ::testing::TestParamInfo<Pc>& info) { return info.param.name; }
 void PrintTo(const Pc& pc, std::ostream* out) { *out << pc.machine.machine << " " << pc.machine.cpuType; }
 
 class OnPc : public ::testing::TestWithParam<Pc> {
@@ -433,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Machines, ColourPc,
                          ::testing::Values(Pc{"Cga", {"cga", "auto"}}, Pc{"Ega", {"ega", "auto"}},
                                            Pc{"VgaOnly", {"vgaonly", "auto"}},
                                            Pc{"SvgaS3", {"svga_s3", "auto"}}, Pc{"Cpu386", {"svga_s3", "386"}}),
-                         PcName);
+                         RowName());
 
 // A monochrome adapter has no colour text mode: refused with errorlevel 3
 // (its message goes to its own text page), nothing written.
@@ -449,7 +497,7 @@ TEST_P(MonochromePc, IsRefusedWithErrorlevel3) {
 
 INSTANTIATE_TEST_SUITE_P(Machines, MonochromePc,
                          ::testing::Values(Pc{"Hercules", {"hercules", "auto"}}, Pc{"Mda", {"mda", "auto"}}),
-                         PcName);
+                         RowName());
 
 // On a processor before the 386 the start-up says so in one line and ends
 // with errorlevel 9 before any 386 instruction; DUMP86, in 8086 code, reads
@@ -471,7 +519,7 @@ TEST_P(EarlyProcessor, IsToldAndRefusedWithErrorlevel9) {
 
 INSTANTIATE_TEST_SUITE_P(Processors, EarlyProcessor,
                          ::testing::Values(Pc{"Cpu286", {"svga_s3", "286"}}, Pc{"Cpu8086", {"svga_s3", "8086"}}),
-                         PcName);
+                         RowName());
 
 // The keys typed on the keyboard, as key events through the BIOS, give what
 // the redirected input gives: flows whose keys end the run themselves
@@ -549,6 +597,8 @@ struct BatchRun {
   std::vector<std::string> arguments;  // what the stand-in recorded
 };
 
+void PrintTo(const BatchRun& row, std::ostream* out) { *out << row.name; }
+
 const BatchRun kBatchRuns[] = {
     {"SerialWithAPercentInAName",
      "VORLAN SAMPLE.WAD 100%%.WAD",
@@ -574,7 +624,7 @@ TEST_P(LoadWadInTheShell, HandsTheSetupProgramExactlyTheForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
 // second form ends the run with 130 and writes nothing.
@@ -590,14 +640,6 @@ TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
   EXPECT_EQ(dump->column, 0);
   EXPECT_EQ(dump->firstLine, 6) << "the normal cursor";
   EXPECT_EQ(dump->lastLine, 7);
-}
-
-std::set<std::string> FolderEntries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 // Both files are replaced by new ones over longer old ones, which keep

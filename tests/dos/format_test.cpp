@@ -13,6 +13,7 @@
 
 #include "dos/lib/format.h"
 #include "tests/support/double_bits.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ struct DoubleCase {
   // power of ten it drops the zeros that '#' keeps ("1.E+06" for 999999.5).
   const char* alternateG = nullptr;
 };
+
+void PrintTo(const DoubleCase& row, std::ostream* out) { *out << row.name; }
 
 const DoubleCase kDoubles[] = {
     {"Zero", 0.0},
@@ -106,7 +109,7 @@ TEST_P(DoubleFormats, PrintAsGlibcDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DoubleFormats, ::testing::ValuesIn(kDoubles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Random bit patterns cover every exponent and mantissa shape; the fields
 // print with "%G".
@@ -133,6 +136,8 @@ struct IntegerCase {
   const char* format;
   long value;
 };
+
+void PrintTo(const IntegerCase& row, std::ostream* out) { *out << row.name; }
 
 const IntegerCase kIntegers[] = {
     {"Decimal", "%d", 42},
@@ -176,7 +181,7 @@ TEST_P(IntegerFormats, PrintAsGlibcDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IntegerFormats, ::testing::ValuesIn(kIntegers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // What the launcher and the toolkit format, with their own arguments.
 TEST(FormatsOfTheCode, PrintAsGlibcDoes) {

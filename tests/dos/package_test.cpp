@@ -18,6 +18,7 @@
 #include "tests/support/dosbox.h"
 #include "tests/support/host_flow.h"
 #include "tests/support/key_script.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ TEST_P(DosPackageRun, RunsWhereThePageSays) {
   EXPECT_NE(box.file("DIR.TXT").value_or("").find(listed), std::string::npos) << box.file("DIR.TXT").value_or("");
 }
 
+void PrintTo(const PackageRun& row, std::ostream* out) { *out << row.name; }
+
 const PackageRun kPackageRuns[] = {
     {"AnEightThreeName", "", "BIN\\VORLAN.COM", "SAMPLE.WAD", "SAMPLE.WAD",
      "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    "},
@@ -217,6 +220,6 @@ const PackageRun kPackageRuns[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, DosPackageRun, ::testing::ValuesIn(kPackageRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace

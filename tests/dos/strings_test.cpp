@@ -7,6 +7,8 @@
 
 #include "dos/lib/strings.h"
 
+#include "tests/support/row_name.h"
+
 namespace {
 
 int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
@@ -45,6 +47,8 @@ struct CompareCase {
   const char* right;
 };
 
+void PrintTo(const CompareCase& row, std::ostream* out) { *out << row.name; }
+
 const CompareCase kCompares[] = {
     {"Equal", "LoadWad.bat", "LoadWad.bat"},
     {"Prefix", "Load", "LoadWad"},
@@ -72,7 +76,7 @@ TEST_P(Compares, HaveTheSignOfGlibc) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Compares, ::testing::ValuesIn(kCompares),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(Copies, FillTerminateAndCutAsGlibc) {
   struct Row {

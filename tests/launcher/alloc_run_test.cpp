@@ -18,6 +18,7 @@
 #include "launcher/run.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/key_script.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -263,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "-WARP 1 1 "},
         Scenario{"FirstFormCancelled", "xxE2M7yy", "{ESC}{ESC}", 1, ""},
         Scenario{"SecondFormCancelled", "xxE2M7yy", "{ENTER}{ESC}{ESC}{ESC}", 1, ""}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

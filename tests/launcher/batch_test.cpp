@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/row_name.h"
+
 namespace {
 
 // What the second form leaves in the record.
@@ -84,9 +86,7 @@ TEST_P(BatchLine, IsTheOneUnterminatedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BatchLine, ::testing::ValuesIn(kLines),
-                         [](const ::testing::TestParamInfo<LineCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST(BatchLineWrite, AStreamThatTakesNothingGivesMinusOne) {
   std::FILE* readOnly = std::fopen("/dev/null", "r");
@@ -165,8 +165,6 @@ TEST_P(WadNameCheck, RefusesWhatWouldChangeTheLineOrWhatDosCouldNotOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WadNameCheck, ::testing::ValuesIn(kNames),
-                         [](const ::testing::TestParamInfo<NameCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 }  // namespace

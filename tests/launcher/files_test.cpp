@@ -17,6 +17,7 @@
 #include "tests/support/key_script.h"
 #include "tests/support/launcher_script.h"
 #include "tests/support/memory_console.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_P(FolderNames, AreWrittenIntoTheFileTheyAreReadFrom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderNames, ::testing::ValuesIn(kNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(RegularFiles, FoldersAndDevicesCannotBeOpened) {
   ScratchDir scratch;
@@ -184,6 +185,6 @@ TEST_P(ArgumentNames, OpenTheFileTheyNameOnTheHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ArgumentNames, ::testing::ValuesIn(kArgumentNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace

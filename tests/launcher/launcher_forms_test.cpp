@@ -15,6 +15,7 @@
 #include "tests/support/command_line.h"
 #include "tests/support/key_script.h"
 #include "tests/support/memory_console.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -151,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
                                            NameLength{"Fifty", 50, 40, 50},
                                            NameLength{"SixtyIsCut", 60, 40, 50},
                                            NameLength{"HundredIsCut", 100, 40, 50}),
-                         [](const ::testing::TestParamInfo<NameLength>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST_F(LauncherForms, TypedNameGrowsToFiftyCharacters) {
   Keys(std::string(55, 'W') + "{ENTER}");
@@ -208,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedName{"ClockDevice", 3, "clock$", kNameDeviceRefusal},
         RefusedName{"OptionAsTheWad", 0, "-NET.WAD", kNameDeviceRefusal},
         RefusedName{"OptionAsAnAddOn", 3, "-FILE", kNameDeviceRefusal}),
-    [](const ::testing::TestParamInfo<RefusedName>& info) { return info.param.name; });
+    RowName());
 
 TEST_F(LauncherForms, NameBufferThatCannotBeHadCancelsBeforeDrawing) {
   for (long n = 1; n <= 4; ++n) {
@@ -312,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNumber{"LoneMinusForIpx", 5, "{HOME}{DEL}-", "{END}1", &WadStuff::useIpx, -1},
         RefusedNumber{"MinusInsideThePlayers", 6, "{HOME}{DEL}5-", "{END}{BS}", &WadStuff::ipxPlayers,
                       5}),
-    [](const ::testing::TestParamInfo<RefusedNumber>& info) { return info.param.name; });
+    RowName());
 
 struct NumberText {
   const char* text;

@@ -20,6 +20,7 @@
 #include "tests/support/alloc_failure.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/launcher_script.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -228,9 +229,7 @@ TEST_P(LauncherFlow, EndsWithItsCodeFilesAndMessages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, LauncherFlow, ::testing::ValuesIn(kFlows),
-                         [](const ::testing::TestParamInfo<Flow>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 struct Interim {
   const char* name;
@@ -278,9 +277,7 @@ TEST_P(LauncherInterim, MessageLineShowsWhyTheFirstFormIsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, LauncherInterim, ::testing::ValuesIn(kInterims),
-                         [](const ::testing::TestParamInfo<Interim>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST_F(LauncherRun, RefusedEpisodeSaysWhyOnTheMessageLine) {
   // Keys: Enter, '>' typed into the episode, Enter (refused), then Esc.
@@ -310,25 +307,44 @@ TEST_F(LauncherRun, SettingsWiderThanTheirFieldsShowWhole) {
   EXPECT_EQ(FileBytes("Pelvorn.CFG"), kWideSettings);
 }
 
-TEST_F(LauncherRun, BatchFileThatCannotBeOpenedEndsWithTwoAndStillSaves) {
-  ASSERT_EQ(mkdir("LoadWad.bat", 0700), 0);
-  EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 2);
-  ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
-  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
-}
+// Opening works, but files may grow only so far: the line never lands (10
+// bytes are enough for the settings but not for it), or no byte does. The
+// old files then stay as they were.
+struct FullDisk {
+  const char* name;
+  std::size_t sizeLimit;
+  std::optional<std::string> batchBefore;     // LoadWad.bat at the start, if any
+  std::optional<std::string> settingsBefore;  // Pelvorn.CFG at the start, if any
+  std::optional<std::string> batch;           // LoadWad.bat at the end
+  std::string settings;                       // Pelvorn.CFG at the end
+};
 
-TEST_F(LauncherRun, BatchFileOnAFullDiskEndsWithTwoAndStillSaves) {
-  // Opening works; the line never lands: files may grow to 10 bytes, enough
-  // for the settings but not for the line.
+void PrintTo(const FullDisk& row, std::ostream* out) { *out << row.name; }
+
+const FullDisk kFullDisks[] = {
+    {"RoomForTheSettingsAlone", 10, std::nullopt, std::nullopt, std::nullopt, kDefaultSettings},
+    {"NoByteLandsAndTheOldFilesStay", 0, "old line", kWideSettings, "old line", kWideSettings},
+};
+
+class LauncherFullDisk : public LauncherRun, public ::testing::WithParamInterface<FullDisk> {};
+
+TEST_P(LauncherFullDisk, EndsWithTwoAndKeepsWhatDidNotLand) {
+  const FullDisk& row = GetParam();
+  if (row.batchBefore) WriteFile("LoadWad.bat", *row.batchBefore);
+  if (row.settingsBefore) WriteFile("Pelvorn.CFG", *row.settingsBefore);
   int code = -1;
   {
-    FileSizeLimit limit(10);
+    FileSizeLimit limit(row.sizeLimit);
     code = Run({"A.WAD"}, "{ENTER}{ENTER}");
   }
   EXPECT_EQ(code, 2);
   ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
-  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kDefaultSettings);
+  EXPECT_EQ(FileBytes("LoadWad.bat"), row.batch);
+  EXPECT_EQ(FileBytes("Pelvorn.CFG"), row.settings);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, LauncherFullDisk, ::testing::ValuesIn(kFullDisks),
+                         RowName());
 
 // Ends the test program when a run hangs, rather than the whole suite.
 class HangGuard {
@@ -371,9 +387,7 @@ TEST_P(LauncherSpecialFile, AsTheSettingsFileIsNeitherLoadedNorWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LauncherSpecialFile, ::testing::ValuesIn(kSpecialFiles),
-                         [](const ::testing::TestParamInfo<SpecialFile>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // A name given in the locale's encoding shows as its code page glyphs, opens
 // the file the host spells that way, and reaches the batch file as DOS
@@ -404,20 +418,6 @@ TEST_F(LauncherRun, FilesAreWrittenThroughASymbolicLink) {
   EXPECT_EQ(FileBytes("kept.cfg"), kDefaultSettings);
 }
 
-TEST_F(LauncherRun, WritesThatLandNoByteKeepTheOldFiles) {
-  WriteFile("LoadWad.bat", "old line");
-  WriteFile("Pelvorn.CFG", kWideSettings);
-  int code = -1;
-  {
-    FileSizeLimit limit(0);
-    code = Run({"A.WAD"}, "{ENTER}{ENTER}");
-  }
-  EXPECT_EQ(code, 2);
-  ExpectLine(kMessageRow, "Couldn't Write LoadWad.bat File!", 0x4F);
-  EXPECT_EQ(FileBytes("LoadWad.bat"), "old line");
-  EXPECT_EQ(FileBytes("Pelvorn.CFG"), kWideSettings);
-}
-
 TEST_F(LauncherRun, ShorterLineLeavesNothingOfALongerOldBatchFile) {
   WriteFile("LoadWad.bat", std::string(300, 'x'));
   EXPECT_EQ(Run({"A.WAD"}, "{ENTER}{ENTER}"), 0);
@@ -430,36 +430,54 @@ TEST_F(LauncherRun, ExistingBatchFileIsKeptWhenCancelled) {
   EXPECT_EQ(FileBytes("LoadWad.bat"), "old line");
 }
 
-TEST_F(LauncherRun, LineLongerThanDosReadsIsWrittenWholeAndShown) {
-  const std::string addOn(40, 'N');
-  EXPECT_EQ(Run({"A.WAD", addOn, addOn, addOn}, "{ENTER}{ENTER}"), 0);
-  const std::string line =
-      "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD " + addOn + " " + addOn + " " + addOn + " ";
-  ASSERT_GT(line.size(), 127u);
+// DOS reads at most 127 characters of a batch line; the message says when
+// the line reaches past them with more than the blanks it ends with, and
+// counts every byte of the file. The line is 46 characters up to the first
+// add-on, and each add-on takes its blank.
+struct LongLine {
+  const char* name;
+  std::vector<std::string> addOns;
+  std::size_t bytes;    // the line's length
+  const char* message;  // row 21; "" cleared in the normal attribute
+};
+
+void PrintTo(const LongLine& row, std::ostream* out) { *out << row.name; }
+
+const LongLine kLongLines[] = {
+    {"LongerThanDosReadsIsWrittenWholeAndShown",
+     {std::string(40, 'N'), std::string(40, 'N'), std::string(40, 'N')},
+     169,
+     "LoadWad.bat Line Is 168 Characters: DOS Cuts It At 127!"},
+    // 46 + 51 + 31 characters up to the empty last add-on: 127 without the
+    // two blanks that end the line.
+    {"LongerOnlyByItsTrailingBlanksIsNotShown", {std::string(50, 'N'), std::string(30, 'N')}, 129, ""},
+    {"OfExactly127IsNotShown", {std::string(50, 'N'), std::string(28, 'N')}, 127, ""},
+};
+
+class LauncherLongLine : public LauncherRun, public ::testing::WithParamInterface<LongLine> {};
+
+TEST_P(LauncherLongLine, IsWrittenWholeAndShownOnlyPast127) {
+  const LongLine& row = GetParam();
+  std::vector<std::string> args = {"A.WAD"};
+  std::string line = "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD ";
+  ASSERT_EQ(line.size(), 46u);
+  for (const std::string& addOn : row.addOns) {
+    args.push_back(addOn);
+    line += addOn + " ";
+  }
+  line += std::string(3 - row.addOns.size(), ' ');  // the empty add-ons' blanks
+  EXPECT_EQ(Run(args, "{ENTER}{ENTER}"), 0);
+  ASSERT_EQ(line.size(), row.bytes);
   EXPECT_EQ(FileBytes("LoadWad.bat"), line);
-  // The count is the file's own length, the blank it ends with too.
-  ExpectLine(kMessageRow,
-             "LoadWad.bat Line Is " + std::to_string(line.size()) +
-                 " Characters: DOS Cuts It At 127!",
-             0x4F);
+  if (*row.message == '\0') {
+    ExpectLine(kMessageRow, "", 0x07);
+  } else {
+    ExpectLine(kMessageRow, row.message, 0x4F);
+  }
 }
 
-TEST_F(LauncherRun, LineLongerThan127OnlyByItsTrailingBlanksIsNotShown) {
-  // 46 + 51 + 31 characters up to the empty last add-on: 127 without the
-  // two blanks that end the line.
-  EXPECT_EQ(Run({"A.WAD", std::string(50, 'N'), std::string(30, 'N')}, "{ENTER}{ENTER}"), 0);
-  EXPECT_EQ(FileBytes("LoadWad.bat")->size(), 129u);
-  ExpectLine(kMessageRow, "", 0x07);
-}
-
-TEST_F(LauncherRun, LineOfExactly127IsNotShown) {
-  // 46 characters up to the first add-on, and each add-on takes its blank.
-  const std::string base = "SERsetup -COM2 -SKILL 1 -WARP 2 7 -FILE A.WAD ";
-  ASSERT_EQ(base.size(), 46u);
-  EXPECT_EQ(Run({"A.WAD", std::string(50, 'N'), std::string(28, 'N')}, "{ENTER}{ENTER}"), 0);
-  EXPECT_EQ(FileBytes("LoadWad.bat")->size(), 127u);
-  ExpectLine(kMessageRow, "", 0x07);
-}
+INSTANTIATE_TEST_SUITE_P(Lines, LauncherLongLine, ::testing::ValuesIn(kLongLines),
+                         RowName());
 
 TEST_F(LauncherRun, CommandLineNameLongerThanFiftyIsCutToFifty) {
   const std::string fifty = std::string(46, 'L') + ".WAD";

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/reference_scan.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 // The paths by name in the tests' messages.
@@ -134,11 +135,9 @@ TEST_P(ScanTable, AgreesWithTheByteByByteReference) {
   EXPECT_EQ(ScanBytes(ReferenceScanLevelCode, GetParam().bytes()), GetParam().expected);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(EdgeCases, ScanTable, ::testing::ValuesIn(EdgeCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ScanTable, ::testing::ValuesIn(EdgeCases()), RowName());
 INSTANTIATE_TEST_SUITE_P(BlockBoundaries, ScanTable, ::testing::ValuesIn(BoundaryCases()),
-                         CaseName);
+                         RowName());
 
 // Random bytes from an alphabet of near misses, with codes planted or not.
 std::string RandomWad(std::mt19937& random) {

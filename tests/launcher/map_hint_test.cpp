@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/memory/memory.h"
 #include "tests/support/launcher_script.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wad_bytes.h"
 
@@ -105,9 +106,7 @@ TEST_P(MapHintText_, TellsWhatFitsTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surveys, MapHintText_, ::testing::ValuesIn(TextCases()),
-                         [](const ::testing::TestParamInfo<TextCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 struct WarningCase {
   const char* name;
@@ -162,9 +161,7 @@ TEST_P(MapWarning, SaysWhatTheGameWillDoWithTheNumbersItReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, MapWarning, ::testing::ValuesIn(WarningCases()),
-                         [](const ::testing::TestParamInfo<WarningCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // Whole runs.
 
@@ -320,9 +317,7 @@ TEST_P(MapHintRun, ShowsTheMapsAndWarnsOfAnAbsentOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MapHintRun, ::testing::ValuesIn(HintRuns()),
-                         [](const ::testing::TestParamInfo<HintRun>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 class MapHintRunAlone : public MapHintRunBase {};
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/command_line.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ TEST_P(Options, AskForWhatTheySayAndLeaveTheNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, Options, ::testing::ValuesIn(kOptions),
-                         [](const ::testing::TestParamInfo<OptionCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 struct FitCase {
   const char* name;
@@ -87,9 +86,7 @@ TEST_P(NamesThatFit, AreTheFirstFourWithinFiftyCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, NamesThatFit, ::testing::ValuesIn(kFits),
-                         [](const ::testing::TestParamInfo<FitCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST(NameThatDoesNotFit, IsRefusedInOneLineWithControlCharactersShownAsQuestionMarks) {
   std::FILE* out = std::tmpfile();

@@ -12,6 +12,7 @@
 #include "console/memory/memory.h"
 #include "launcher/record.h"
 #include "tests/support/memory_console.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnopenableCase{"Missing", "MISSING.WAD"}, UnopenableCase{"Empty", ""},
                       UnopenableCase{"Directory", "FOLDER.WAD"},
                       UnopenableCase{"BadPath", "no/such/dir/A.WAD"}),
-    [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
+    RowName());
 
 // A console that keeps what row 9 showed each time the buffer was put on
 // screen, to see the notice up while the file is read.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "console/memory/memory.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/memory_console.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 
 bool operator==(const ConfigSave& a, const ConfigSave& b) {
@@ -61,7 +63,7 @@ TEST_P(SettingsEncoding, DecodesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsEncoding, ::testing::ValuesIn(kEncodings),
-    [](const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+    RowName());
 
 // Loading and saving in a scratch folder on the memory console.
 class SettingsFile : public MemoryConsoleTest {
@@ -110,11 +112,29 @@ TEST_P(SettingsLoad, FillsTheLeadingBytesWithoutAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(kLoads),
-                         [](const ::testing::TestParamInfo<LoadCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
-TEST_F(SettingsFile, MissingFileKeepsTheRecordAndSaysSoOnRow24) {
+// A settings file that is not there, or is no regular file: the record
+// keeps what it held and row 24 says so.
+struct LoadFailure {
+  const char* name;
+  void (*prepare)();  // makes the settings file what the case needs
+};
+
+void PrintTo(const LoadFailure& row, std::ostream* out) { *out << row.name; }
+
+void NoFile() {}
+void DirectoryOfThatName() { ASSERT_EQ(mkdir("Pelvorn.CFG", 0700), 0); }
+// Opened as a file it would read zeros.
+void EndlessDevice() { PConfigName = "/dev/zero"; }
+
+const LoadFailure kLoadFailures[] = {
+    {"MissingFile", NoFile}, {"Directory", DirectoryOfThatName}, {"Device", EndlessDevice}};
+
+class SettingsLoadFailure : public SettingsFile, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(SettingsLoadFailure, KeepsTheRecordAndSaysSoOnRow24) {
+  GetParam().prepare();
   con::gotoxy(5, 5);
   ConfigSave config{9, 9, 9, 9, 9};
   EXPECT_EQ(LoadConfiguration(config), -1);
@@ -124,13 +144,8 @@ TEST_F(SettingsFile, MissingFileKeepsTheRecordAndSaysSoOnRow24) {
   EXPECT_EQ(con::MemoryConsole::colourAt(0, 23), 0x07);
 }
 
-TEST_F(SettingsFile, DirectoryOfThatNameCannotBeLoaded) {
-  ASSERT_EQ(mkdir("Pelvorn.CFG", 0700), 0);
-  ConfigSave config = kDefaultConfig;
-  EXPECT_EQ(LoadConfiguration(config), -1);
-  EXPECT_EQ(config, kDefaultConfig);
-  EXPECT_EQ(messageRow(), messageFor("Couldn't Load Config File !"));
-}
+INSTANTIATE_TEST_SUITE_P(Files, SettingsLoadFailure, ::testing::ValuesIn(kLoadFailures),
+                         RowName());
 
 TEST_F(SettingsFile, SaveWritesExactlyTenBytesOverALongerFile) {
   WriteFile("Pelvorn.CFG", std::string(40, 'z'));
@@ -149,47 +164,50 @@ TEST_F(SettingsFile, SavedSettingsLoadBack) {
   EXPECT_EQ(loaded, saved);
 }
 
-TEST_F(SettingsFile, FileThatCannotBeCreatedGivesTheSaveMessage) {
-  ASSERT_EQ(mkdir("Pelvorn.CFG", 0700), 0);
-  EXPECT_EQ(SaveConfiguration(kDefaultConfig), -1);
-  EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
-}
+// A settings file that cannot be written: no new file can be made there,
+// or the disk takes only some of the 10 bytes, or none. A file that was
+// there stays as it was.
+struct SaveFailure {
+  const char* name;
+  void (*prepare)();     // makes the settings file what the case needs
+  long sizeLimit;        // the bytes a file may grow to; -1 for no limit
+  bool oldFile;          // a whole settings file there before
+};
 
-TEST_F(SettingsFile, FullDiskGivesTheSaveMessage) {
-  // Opening works, but files may not grow past 4 bytes: the 10 never land.
-  std::int16_t result = 0;
-  {
-    FileSizeLimit limit(4);
-    result = SaveConfiguration(kDefaultConfig);
-  }
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
-}
+void PrintTo(const SaveFailure& row, std::ostream* out) { *out << row.name; }
 
-TEST_F(SettingsFile, SaveThatLandsNoByteKeepsTheOldFile) {
-  // Files may not grow at all: not one of the 10 bytes lands.
+void DeviceThatTakesEverything() { PConfigName = "/dev/null"; }
+
+const SaveFailure kSaveFailures[] = {
+    {"FileThatCannotBeCreated", DirectoryOfThatName, -1, false},
+    {"FullDisk", NoFile, 4, false},
+    {"NoByteLandsAndTheOldFileStays", NoFile, 0, true},
+    {"Device", DeviceThatTakesEverything, -1, false},
+};
+
+class SettingsSaveFailure : public SettingsFile, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SettingsSaveFailure, GivesTheSaveMessage) {
+  const SaveFailure& row = GetParam();
   const std::string old = Bytes("\x01\0\xFF\xFF\x03\0\xFF\xFF\x03\0");
-  WriteFile("Pelvorn.CFG", old);
+  if (row.oldFile) WriteFile("Pelvorn.CFG", old);
+  row.prepare();
   std::int16_t result = 0;
   {
-    FileSizeLimit limit(0);
+    std::optional<FileSizeLimit> limit;
+    if (row.sizeLimit >= 0) limit.emplace(static_cast<std::size_t>(row.sizeLimit));
     result = SaveConfiguration(kDefaultConfig);
   }
   EXPECT_EQ(result, -1);
   EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
-  std::string bytes;
-  ASSERT_TRUE(ReadFile("Pelvorn.CFG", bytes));
-  EXPECT_EQ(bytes, old) << "the old settings were lost";
+  if (row.oldFile) {
+    std::string bytes;
+    ASSERT_TRUE(ReadFile("Pelvorn.CFG", bytes));
+    EXPECT_EQ(bytes, old) << "the old settings were lost";
+  }
 }
 
-TEST_F(SettingsFile, DeviceIsNeitherLoadedNorWritten) {
-  PConfigName = "/dev/zero";
-  ConfigSave loaded = kDefaultConfig;
-  EXPECT_EQ(LoadConfiguration(loaded), -1);
-  EXPECT_EQ(loaded, kDefaultConfig) << "zeros were read from the device";
-  PConfigName = "/dev/null";
-  EXPECT_EQ(SaveConfiguration(kDefaultConfig), -1);
-  EXPECT_EQ(messageRow(), messageFor("Couldn't Save Config File !"));
-}
+INSTANTIATE_TEST_SUITE_P(Files, SettingsSaveFailure, ::testing::ValuesIn(kSaveFailures),
+                         RowName());
 
 }  // namespace

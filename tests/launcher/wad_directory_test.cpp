@@ -11,6 +11,7 @@
 
 #include "tests/support/alloc_failure.h"
 #include "tests/support/reference_wad_maps.h"
+#include "tests/support/row_name.h"
 #include "tests/support/wad_bytes.h"
 
 namespace {
@@ -116,9 +117,7 @@ TEST_P(WadDirectory, FindsTheMapsOfATrustedDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WadDirectory, ::testing::ValuesIn(DirectoryCases()),
-                         [](const ::testing::TestParamInfo<DirectoryCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 TEST(WadDirectoryFiles, LargestCountAllowedIsRead) {
   std::vector<Lump> lumps(kMaxWadLumps - 1, Lump{"STCFN065", ""});
@@ -259,9 +258,7 @@ TEST_P(WadDirectoryLie, IsRefusedAfterTheHeaderWithoutAnAllocation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, WadDirectoryLie, ::testing::ValuesIn(LieCases()),
-                         [](const ::testing::TestParamInfo<LieCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // A WAD whose directory stands far in: the header, then `gap` bytes that
 // are never there (a read of any of them fails, and is counted), then the

@@ -3,12 +3,14 @@
 # that is a symbolic link keeps its own last part (the batch line names
 # what the user named, not the link's target). The name is made too long
 # for its field once rewritten, so the launcher refuses it before the
-# forms and prints it, with no terminal needed.
-#   tests/setup/run_names_test.sh SOURCE_DIR BUILD_DIR
+# forms and prints it, with no terminal needed. make run builds the
+# launcher in a scratch build folder of its own: its configure step would
+# switch the build type of the build under test and relink it meanwhile.
+#   tests/setup/run_names_test.sh SOURCE_DIR
 set -u
 source=$1
-build=$2
 scratch=$(mktemp -d)
+build=$scratch/build
 trap 'rm -rf "$scratch"' EXIT
 link=THE-LINK-NAME-THAT-THE-USER-GAVE-ON-THE-COMMAND-LINE.WAD
 mkdir -p "$scratch/wads/in-a-folder-that-makes-the-path-long"

@@ -11,7 +11,7 @@ bool failureSeen = false;
 std::size_t latestSize = 0;
 
 // Counts the call and says whether it is the one planned to fail.
-bool nextCallFails(std::size_t size) {
+bool NextCallFails(std::size_t size) {
   ++allocations;
   latestSize = size;
   if (failingCall == 0 || allocations != failingCall) return false;
@@ -42,7 +42,7 @@ std::size_t lastSize() { return latestSize; }
 // The replacements forward to the throwing operators rather than to malloc,
 // so that a sanitizer still pairs each block with the delete that frees it.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (nextCallFails(size)) return nullptr;
+  if (NextCallFails(size)) return nullptr;
   try {
     return ::operator new(size);
   } catch (const std::bad_alloc&) {
@@ -51,7 +51,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (nextCallFails(size)) return nullptr;
+  if (NextCallFails(size)) return nullptr;
   try {
     return ::operator new[](size);
   } catch (const std::bad_alloc&) {

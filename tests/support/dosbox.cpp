@@ -139,8 +139,11 @@ bool TakeFatImageBack(const std::string& image, const std::string& folder, const
   return RunTool({"mcopy", "-s", "-n", "-i", image, "::/*", folder + "/"}, log);
 }
 
-// The file of the folder, found whatever its case.
+// The file of the folder, found whatever its case; a name with a folder
+// part ("MEM/RC.TXT") is looked for in that sub-folder, spelt as given.
 std::optional<std::string> FileIn(const fs::path& folder, const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) return FileIn(folder / name.substr(0, slash), name.substr(slash + 1));
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     if (Lower(entry.path().filename().string()) == Lower(name) && entry.is_regular_file()) {

@@ -97,7 +97,8 @@ class DosBox {
   bool run(const std::vector<std::string>& lines, int seconds = 60);
   const RunEnd& ended() const { return ended_; }
   // The file a run left, found whatever its case (DOS upper-cases the
-  // names it creates); none when there is no such file.
+  // names it creates; a sub-folder's part of the name is spelt as given);
+  // none when there is no such file.
   std::optional<std::string> file(const std::string& name) const;
   // The same on the medium of mountMedium().
   std::optional<std::string> mediumFile(const std::string& name) const;

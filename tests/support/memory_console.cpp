@@ -2,12 +2,12 @@
 
 namespace {
 
-void failOnDryScript() { ADD_FAILURE() << "the key script ran dry while the code waited for a key"; }
+void FailOnDryScript() { ADD_FAILURE() << "the key script ran dry while the code waited for a key"; }
 
 }  // namespace
 
 void MemoryConsoleTest::SetUp() {
-  console.setDryHandler(failOnDryScript);
+  console.setDryHandler(FailOnDryScript);
   con::installBackend(&console);
 }
 

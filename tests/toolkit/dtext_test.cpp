@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "tests/support/memory_console.h"
 
@@ -44,45 +46,85 @@ TEST(ByteBitsToCol, SplitsWhatColBitsToByteComposed) {
   }
 }
 
+// Where DirectText writes a cell: the page offset row * 160 + column * 2
+// is computed in 16 bits, as the hardware does; an offset that wraps into
+// the 4000-byte page writes there, and nothing is ever written outside it.
+struct OffsetCase {
+  const char* name;
+  int column, row;
+  int offset;  // where the cell lands; -1 for nowhere
+};
+
 class DirectVideo : public MemoryConsoleTest {};
 
-TEST_F(DirectVideo, DirectTextWritesTheCellAtItsPageOffset) {
-  DirectText(0, 0, 'A', 0x1F);
-  EXPECT_EQ(con::TextBuffer[0], 'A');
-  EXPECT_EQ(con::TextBuffer[1], 0x1F);
-  DirectText(79, 24, 'Z', 0x4F);
-  EXPECT_EQ(con::TextBuffer[3998], 'Z');
-  EXPECT_EQ(con::TextBuffer[3999], 0x4F);
+TEST_F(DirectVideo, DirectTextWritesAtItsWrappedPageOffsetAndNeverOutsideThePage) {
+  const OffsetCase cases[] = {
+      {"first cell", 0, 0, 0},
+      {"last cell", 79, 24, 3998},
+      {"column 80 is the next row's first cell", 80, 0, 160},
+      {"column -1 is the row before's last cell", -1, 1, 158},
+      {"column 240 of row 0 lands on row 3", 240, 0, 480},
+      {"row 410 wraps 16 bits to byte 64", 0, 410, 64},
+      {"column 32768 wraps to byte 0", 32768, 0, 0},
+      {"row -1 with column 80 is the first cell", 80, -1, 0},
+      {"just past the page", 80, 24, -1},
+      {"row 25", 0, 25, -1},
+      {"column -1 of row 0 is byte 65534", -1, 0, -1},
+      {"row -1", 0, -1, -1},
+      {"far off", 30000, 30000, -1},
+      {"row 409 wraps to byte 65440", 0, 409, -1},
+  };
+  for (const OffsetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    con::installBackend(&console);
+    std::uint8_t expected[con::kBufferBytes];
+    std::memcpy(expected, con::TextBuffer, sizeof expected);
+    if (c.offset >= 0) {
+      expected[c.offset] = 'X';
+      expected[c.offset + 1] = 0x4F;
+    }
+    DirectText(c.column, c.row, 'X', 0x4F);
+    EXPECT_EQ(std::memcmp(expected, con::TextBuffer, sizeof expected), 0);
+  }
 }
 
-TEST_F(DirectVideo, WritesOutsideThePageAreIgnored) {
-  std::uint8_t before[con::kBufferBytes];
-  std::memcpy(before, con::TextBuffer, sizeof before);
-  DirectText(-1, 0, 'X', 0x4F);
-  DirectText(0, -1, 'X', 0x4F);
-  DirectText(80, 24, 'X', 0x4F);
-  DirectText(0, 25, 'X', 0x4F);
-  DirectText(30000, 30000, 'X', 0x4F);
-  OutString(-5, -5, "abc", 0x4F);
-  EXPECT_EQ(std::memcmp(before, con::TextBuffer, sizeof before), 0);
-}
+// OutString holds a text that runs past the last column or row at that
+// column or row, each later character over the one before; a text that
+// starts left of the screen takes DirectText's wrapped offsets.
+struct PlacementCase {
+  const char* name;
+  int column, row;
+  const char* text;
+  std::vector<std::pair<int, char>> cells;  // page offset of a cell and its character
+};
 
-TEST_F(DirectVideo, OutStringClipsAtTheRightEdgeWithoutWrapping) {
-  OutString(78, 3, "abc", 0x2F);
-  EXPECT_EQ(con::MemoryConsole::charAt(78, 3), 'a');
-  EXPECT_EQ(con::MemoryConsole::charAt(79, 3), 'c');
-  EXPECT_EQ(con::MemoryConsole::charAt(0, 4), ' ');
-
-  OutString(100, 30, "xy", 0x2F);
-  EXPECT_EQ(con::MemoryConsole::charAt(79, 24), 'y');
-  EXPECT_EQ(con::MemoryConsole::colourAt(79, 24), 0x2F);
+TEST_F(DirectVideo, OutStringHoldsAtTheLastColumnAndRowWithoutWrapping) {
+  const PlacementCase cases[] = {
+      {"past the right edge", 78, 3, "abc", {{3 * 160 + 156, 'a'}, {3 * 160 + 158, 'c'}}},
+      {"past the last row and column", 100, 30, "xy", {{3998, 'y'}}},
+      {"left of the screen wraps into the row above", -2, 5, "abcdef",
+       {{4 * 160 + 156, 'a'}, {4 * 160 + 158, 'b'}, {5 * 160, 'c'}, {5 * 160 + 2, 'd'},
+        {5 * 160 + 4, 'e'}, {5 * 160 + 6, 'f'}}},
+      {"left of the first row writes nothing", -5, -5, "abc", {}},
+      {"an empty text writes nothing", 10, 0, "", {}},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    con::installBackend(&console);
+    std::uint8_t expected[con::kBufferBytes];
+    std::memcpy(expected, con::TextBuffer, sizeof expected);
+    for (const auto& [offset, character] : c.cells) {
+      expected[offset] = static_cast<std::uint8_t>(character);
+      expected[offset + 1] = 0x2F;
+    }
+    OutString(c.column, c.row, c.text, 0x2F);
+    EXPECT_EQ(std::memcmp(expected, con::TextBuffer, sizeof expected), 0);
+  }
 }
 
 TEST_F(DirectVideo, OutStringWritesControlCodesAsCharacters) {
   OutString(0, 0, "\x1b[2J\n", 0x0F);
   EXPECT_EQ(rowText(0, 0, 5), "\x1b[2J\n");
-  OutString(10, 0, "", 0x4F);
-  EXPECT_EQ(con::MemoryConsole::colourAt(10, 0), 0x07);
 }
 
 }  // namespace

@@ -35,13 +35,13 @@ struct Part {
 };
 using Keys = std::vector<std::int16_t>;
 
-Keys keys(std::initializer_list<Part> parts) {
+Keys KeysOf(std::initializer_list<Part> parts) {
   Keys all;
   for (const Part& part : parts) all.insert(all.end(), part.codes.begin(), part.codes.end());
   return all;
 }
 
-Keys repeat(std::int16_t key, int times) { return Keys(static_cast<std::size_t>(times), key); }
+Keys Repeat(std::int16_t key, int times) { return Keys(static_cast<std::size_t>(times), key); }
 
 Keys operator+(Keys first, const Keys& second) {
   first.insert(first.end(), second.begin(), second.end());
@@ -117,27 +117,27 @@ class Typing : public FieldEditTest {};
 
 TEST_F(Typing, EachTypeTakesOnlyTheCharactersOfItsTextForm) {
   const KeyCase cases[] = {
-      {"date", FT_DATE, 10, 10, "", keys({"7/3/94"}), {"7/3/94", 7, 7}},
-      {"date refuses a third slash", FT_DATE, 10, 10, "", keys({"1/2/3/4"}), {"1/2/34", 7, 7}},
-      {"date refuses letters, minus, point", FT_DATE, 10, 10, "", keys({"7-.aE3"}), {"73", 3, 3}},
-      {"int", FT_INT, 8, 8, "", keys({"12a./e5"}), {"125", 4, 4}},
-      {"int takes one minus anywhere", FT_INT, 8, 8, "", keys({"5--"}), {"5-", 3, 3}},
-      {"long", FT_LONG, 12, 11, "", keys({"-2147483648"}), {"-2147483648", 12, 12}},
-      {"long refuses the exponent", FT_LONG, 8, 8, "", keys({"1e5"}), {"15", 3, 3}},
-      {"float", FT_FLOAT, 12, 12, "", keys({"-1.5e3"}), {"-1.5e3", 7, 7}},
-      {"float: one point, one exponent letter", FT_FLOAT, 12, 12, "", keys({"1.5.e3E.-"}), {"1.5e3-", 7, 7}},
-      {"float refuses a slash", FT_FLOAT, 12, 12, "", keys({"1/2"}), {"12", 3, 3}},
-      {"double", FT_DOUBLE, 12, 12, "", keys({"-1e-5"}), {"-1e5", 5, 5}},
-      {"string takes everything", FT_STRING, 12, 12, "", keys({"a/-.eE x~"}), {"a/-.eE x~", 10, 10}},
-      {"string: control code and Page Down", FT_STRING, 12, 12, "", keys({1, -81, 255}), {"\x01\xAF\xFF", 4, 4}},
-      {"string refuses a code whose low byte is 0", FT_STRING, 12, 12, "", keys({256, -256, "a"}), {"a", 2, 2}},
-      {"number refuses Page Down and control codes", FT_INT, 8, 8, "", keys({-81, 1, 127, "1"}), {"1", 2, 2}},
-      {"date refuses Page Down", FT_DATE, 8, 8, "", keys({-81, "1"}), {"1", 2, 2}},
-      {"no key does nothing", FT_INT, 8, 8, "12", keys({0, 0}), {"12", 1, 1}},
+      {"date", FT_DATE, 10, 10, "", KeysOf({"7/3/94"}), {"7/3/94", 7, 7}},
+      {"date refuses a third slash", FT_DATE, 10, 10, "", KeysOf({"1/2/3/4"}), {"1/2/34", 7, 7}},
+      {"date refuses letters, minus, point", FT_DATE, 10, 10, "", KeysOf({"7-.aE3"}), {"73", 3, 3}},
+      {"int", FT_INT, 8, 8, "", KeysOf({"12a./e5"}), {"125", 4, 4}},
+      {"int takes one minus anywhere", FT_INT, 8, 8, "", KeysOf({"5--"}), {"5-", 3, 3}},
+      {"long", FT_LONG, 12, 11, "", KeysOf({"-2147483648"}), {"-2147483648", 12, 12}},
+      {"long refuses the exponent", FT_LONG, 8, 8, "", KeysOf({"1e5"}), {"15", 3, 3}},
+      {"float", FT_FLOAT, 12, 12, "", KeysOf({"-1.5e3"}), {"-1.5e3", 7, 7}},
+      {"float: one point, one exponent letter", FT_FLOAT, 12, 12, "", KeysOf({"1.5.e3E.-"}), {"1.5e3-", 7, 7}},
+      {"float refuses a slash", FT_FLOAT, 12, 12, "", KeysOf({"1/2"}), {"12", 3, 3}},
+      {"double", FT_DOUBLE, 12, 12, "", KeysOf({"-1e-5"}), {"-1e5", 5, 5}},
+      {"string takes everything", FT_STRING, 12, 12, "", KeysOf({"a/-.eE x~"}), {"a/-.eE x~", 10, 10}},
+      {"string: control code and Page Down", FT_STRING, 12, 12, "", KeysOf({1, -81, 255}), {"\x01\xAF\xFF", 4, 4}},
+      {"string refuses a code whose low byte is 0", FT_STRING, 12, 12, "", KeysOf({256, -256, "a"}), {"a", 2, 2}},
+      {"number refuses Page Down and control codes", FT_INT, 8, 8, "", KeysOf({-81, 1, 127, "1"}), {"1", 2, 2}},
+      {"date refuses Page Down", FT_DATE, 8, 8, "", KeysOf({-81, "1"}), {"1", 2, 2}},
+      {"no key does nothing", FT_INT, 8, 8, "12", KeysOf({0, 0}), {"12", 1, 1}},
       {"a leaving key changes nothing", FT_STRING, 8, 8, "ab",
-       keys({FK_TAB, FK_ENTER, FK_ESC, FK_UP, FK_DOWN, FK_SHIFT_TAB}), {"ab", 1, 1}},
-      {"insert in the middle", FT_STRING, 8, 8, "abc", keys({FK_RIGHT, "XY"}), {"aXYbc", 4, 4}},
-      {"unnamed extended key refused in a number", FT_DOUBLE, 8, 8, "", keys({-59, "2"}), {"2", 2, 2}},
+       KeysOf({FK_TAB, FK_ENTER, FK_ESC, FK_UP, FK_DOWN, FK_SHIFT_TAB}), {"ab", 1, 1}},
+      {"insert in the middle", FT_STRING, 8, 8, "abc", KeysOf({FK_RIGHT, "XY"}), {"aXYbc", 4, 4}},
+      {"unnamed extended key refused in a number", FT_DOUBLE, 8, 8, "", KeysOf({-59, "2"}), {"2", 2, 2}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,36 +160,36 @@ class Marks : public FieldEditTest {};
 
 TEST_F(Marks, FollowTypingDeletionAndOverwrite) {
   const MarkCase cases[] = {
-      {"float: point typed", FT_FLOAT, "", keys({"1.5"}), "1.5", 0, -1, 0, 0},
-      {"float: Backspace over the point frees it", FT_FLOAT, "", keys({"1.", FK_BACKSPACE, "5."}),
+      {"float: point typed", FT_FLOAT, "", KeysOf({"1.5"}), "1.5", 0, -1, 0, 0},
+      {"float: Backspace over the point frees it", FT_FLOAT, "", KeysOf({"1.", FK_BACKSPACE, "5."}),
        "15.", 0, -1, 0, 0},
-      {"float: Delete of the point frees it", FT_FLOAT, "", keys({"1.5", FK_HOME, FK_RIGHT, FK_DELETE}),
+      {"float: Delete of the point frees it", FT_FLOAT, "", KeysOf({"1.5", FK_HOME, FK_RIGHT, FK_DELETE}),
        "15", 0, 0, 0, 0},
-      {"float: 'E' after 'e' refused", FT_FLOAT, "", keys({"1e5E"}), "1e5", 0, 0, -1, 0},
-      {"float: deleting 'e' frees 'E'", FT_FLOAT, "", keys({"1e", FK_BACKSPACE, "E5"}), "1E5", 0, 0, -1, 0},
-      {"int: minus deleted and typed again", FT_INT, "-5", keys({FK_DELETE, "-"}), "-5", -1, 0, 0, 0},
-      {"int: overwriting the minus frees it", FT_INT, "-5", keys({FK_INSERT, "3", FK_INSERT, FK_END, "-"}),
+      {"float: 'E' after 'e' refused", FT_FLOAT, "", KeysOf({"1e5E"}), "1e5", 0, 0, -1, 0},
+      {"float: deleting 'e' frees 'E'", FT_FLOAT, "", KeysOf({"1e", FK_BACKSPACE, "E5"}), "1E5", 0, 0, -1, 0},
+      {"int: minus deleted and typed again", FT_INT, "-5", KeysOf({FK_DELETE, "-"}), "-5", -1, 0, 0, 0},
+      {"int: overwriting the minus frees it", FT_INT, "-5", KeysOf({FK_INSERT, "3", FK_INSERT, FK_END, "-"}),
        "35-", -1, 0, 0, 0},
-      {"int: overwrite clears without a new mark", FT_INT, "-5", keys({FK_INSERT, "3"}), "35", 0, 0, 0, 0},
-      {"double -1E-05 refuses another minus", FT_DOUBLE, "-1E-05", keys({FK_END, "-"}),
+      {"int: overwrite clears without a new mark", FT_INT, "-5", KeysOf({FK_INSERT, "3"}), "35", 0, 0, 0, 0},
+      {"double -1E-05 refuses another minus", FT_DOUBLE, "-1E-05", KeysOf({FK_END, "-"}),
        "-1E-05", -1, 0, -1, 0},
-      {"double: one of two minus signs deleted", FT_DOUBLE, "-1E-05", keys({FK_DELETE, FK_END, "-"}),
+      {"double: one of two minus signs deleted", FT_DOUBLE, "-1E-05", KeysOf({FK_DELETE, FK_END, "-"}),
        "1E-05-", -1, 0, -1, 0},
-      {"double: point overwritten by a point", FT_DOUBLE, "1.5", keys({FK_RIGHT, FK_INSERT, "."}),
+      {"double: point overwritten by a point", FT_DOUBLE, "1.5", KeysOf({FK_RIGHT, FK_INSERT, "."}),
        "1.5", 0, -1, 0, 0},
-      {"date: third slash refused", FT_DATE, "7/3/94", keys({FK_END, "/"}), "7/3/94", 0, 0, 0, 2},
+      {"date: third slash refused", FT_DATE, "7/3/94", KeysOf({FK_END, "/"}), "7/3/94", 0, 0, 0, 2},
       {"date: a deleted slash may be typed again", FT_DATE, "7/3/94",
-       keys({FK_RIGHT, FK_DELETE, "/", "/"}), "7/3/94", 0, 0, 0, 2},
-      {"date: Backspace of a slash", FT_DATE, "7/3/94", keys({FK_RIGHT, FK_RIGHT, FK_BACKSPACE}),
+       KeysOf({FK_RIGHT, FK_DELETE, "/", "/"}), "7/3/94", 0, 0, 0, 2},
+      {"date: Backspace of a slash", FT_DATE, "7/3/94", KeysOf({FK_RIGHT, FK_RIGHT, FK_BACKSPACE}),
        "73/94", 0, 0, 0, 1},
-      {"date: slash overwritten by a digit", FT_DATE, "7/3/94", keys({FK_RIGHT, FK_INSERT, "1"}),
+      {"date: slash overwritten by a digit", FT_DATE, "7/3/94", KeysOf({FK_RIGHT, FK_INSERT, "1"}),
        "713/94", 0, 0, 0, 1},
-      {"date: slash overwritten by a slash", FT_DATE, "7/3/94", keys({FK_RIGHT, FK_INSERT, "/"}),
+      {"date: slash overwritten by a slash", FT_DATE, "7/3/94", KeysOf({FK_RIGHT, FK_INSERT, "/"}),
        "7/3/94", 0, 0, 0, 2},
-      {"a put into a full text sets no mark", FT_LONG, "12345678", keys({"-"}), "12345678", 0, 0, 0, 0},
-      {"a refused deletion clears nothing", FT_INT, "-5", keys({FK_BACKSPACE}), "-5", -1, 0, 0, 0},
-      {"Delete behind the end clears nothing", FT_INT, "", keys({"5-", FK_END, FK_DELETE}), "5-", -1, 0, 0, 0},
-      {"string: no marks at all", FT_STRING, "", keys({"-.e/"}), "-.e/", 0, 0, 0, 0},
+      {"a put into a full text sets no mark", FT_LONG, "12345678", KeysOf({"-"}), "12345678", 0, 0, 0, 0},
+      {"a refused deletion clears nothing", FT_INT, "-5", KeysOf({FK_BACKSPACE}), "-5", -1, 0, 0, 0},
+      {"Delete behind the end clears nothing", FT_INT, "", KeysOf({"5-", FK_END, FK_DELETE}), "5-", -1, 0, 0, 0},
+      {"string: no marks at all", FT_STRING, "", KeysOf({"-.e/"}), "-.e/", 0, 0, 0, 0},
   };
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,16 +207,16 @@ class InsertAndOverwrite : public FieldEditTest {};
 
 TEST_F(InsertAndOverwrite, AtTheEndsOfAShortField) {
   const KeyCase cases[] = {
-      {"insert into a full text at its end", FT_INT, 2, 2, "12", keys({FK_END, "3"}), {"12", 3, 2}},
-      {"insert into a full text at its start", FT_INT, 2, 2, "12", keys({"3"}), {"12", 1, 1}},
-      {"overwrite behind position maxLength", FT_INT, 2, 2, "12", keys({FK_END, FK_INSERT, "3"}), {"12", 3, 2}},
-      {"overwrite the first character", FT_INT, 2, 2, "12", keys({FK_INSERT, "3"}), {"32", 2, 2}},
-      {"overwrite the last character", FT_INT, 2, 2, "12", keys({FK_RIGHT, FK_INSERT, "9", "8"}), {"19", 3, 2}},
-      {"overwrite behind the end lengthens", FT_INT, 4, 4, "12", keys({FK_END, FK_INSERT, "3"}), {"123", 4, 4}},
-      {"overwrite into an empty text", FT_STRING, 4, 4, "", keys({FK_INSERT, "ab"}), {"ab", 3, 3}},
-      {"overwrite runs on to maxLength", FT_STRING, 3, 4, "ab", keys({FK_INSERT, "wxyz!"}), {"wxyz", 5, 3}},
-      {"Insert twice is insert again", FT_STRING, 4, 4, "ab", keys({FK_INSERT, FK_INSERT, "c"}), {"cab", 2, 2}},
-      {"insert fills to maxLength", FT_STRING, 8, 4, "", keys({"abcdef"}), {"abcd", 5, 5}},
+      {"insert into a full text at its end", FT_INT, 2, 2, "12", KeysOf({FK_END, "3"}), {"12", 3, 2}},
+      {"insert into a full text at its start", FT_INT, 2, 2, "12", KeysOf({"3"}), {"12", 1, 1}},
+      {"overwrite behind position maxLength", FT_INT, 2, 2, "12", KeysOf({FK_END, FK_INSERT, "3"}), {"12", 3, 2}},
+      {"overwrite the first character", FT_INT, 2, 2, "12", KeysOf({FK_INSERT, "3"}), {"32", 2, 2}},
+      {"overwrite the last character", FT_INT, 2, 2, "12", KeysOf({FK_RIGHT, FK_INSERT, "9", "8"}), {"19", 3, 2}},
+      {"overwrite behind the end lengthens", FT_INT, 4, 4, "12", KeysOf({FK_END, FK_INSERT, "3"}), {"123", 4, 4}},
+      {"overwrite into an empty text", FT_STRING, 4, 4, "", KeysOf({FK_INSERT, "ab"}), {"ab", 3, 3}},
+      {"overwrite runs on to maxLength", FT_STRING, 3, 4, "ab", KeysOf({FK_INSERT, "wxyz!"}), {"wxyz", 5, 3}},
+      {"Insert twice is insert again", FT_STRING, 4, 4, "ab", KeysOf({FK_INSERT, FK_INSERT, "c"}), {"cab", 2, 2}},
+      {"insert fills to maxLength", FT_STRING, 8, 4, "", KeysOf({"abcdef"}), {"abcd", 5, 5}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,10 +228,10 @@ TEST_F(InsertAndOverwrite, AtTheEndsOfAShortField) {
 
 TEST_F(InsertAndOverwrite, InsertTogglesTheModeAndTheCursorShape) {
   make(FT_STRING, 4, 4, "ab");
-  press(keys({FK_INSERT}));
+  press(KeysOf({FK_INSERT}));
   EXPECT_EQ(field.insertMode, 0);
   EXPECT_EQ(con::cursorShape(), con::kSolidCursor);
-  press(keys({FK_INSERT}));
+  press(KeysOf({FK_INSERT}));
   EXPECT_EQ(field.insertMode, -1);
   EXPECT_EQ(con::cursorShape(), con::kNormalCursor);
 }
@@ -247,45 +247,45 @@ struct WindowCase {
 
 const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
-std::string letters(int count) { return kAlphabet.substr(0, static_cast<std::size_t>(count)); }
+std::string Letters(int count) { return kAlphabet.substr(0, static_cast<std::size_t>(count)); }
 
 class Scrolling : public FieldEditTest {};
 
 TEST_F(Scrolling, TheWindowFollowsTheCursor) {
-  const auto typed = [](int count) { return keys({letters(count).c_str()}); };
+  const auto typed = [](int count) { return KeysOf({Letters(count).c_str()}); };
   const WindowCase cases[] = {
       {"39 characters fill the window but its last cell", 40, 50, "", typed(39),
-       {letters(39), 40, 40}, letters(39) + " "},
+       {Letters(39), 40, 40}, Letters(39) + " "},
       {"45 characters scroll six places", 40, 50, "", typed(45),
-       {letters(45), 46, 40}, letters(45).substr(6) + " "},
-      {"the 51st character is refused", 40, 50, "", typed(51), {letters(50), 51, 40},
-       letters(50).substr(11) + " "},
-      {"Home shows the start", 40, 50, "", typed(50) + keys({FK_HOME}), {letters(50), 1, 1},
-       letters(40)},
-      {"End shows the last 39 and the cursor cell", 40, 50, "", typed(50) + keys({FK_HOME, FK_END}),
-       {letters(50), 51, 40}, letters(50).substr(11) + " "},
-      {"End in a short text", 40, 50, "abc", keys({FK_END}), {"abc", 4, 4}, "abc" + std::string(37, ' ')},
-      {"End with width 5", 5, 10, "abcdefg", keys({FK_END}), {"abcdefg", 8, 5}, "defg "},
-      {"Left inside the window", 5, 10, "abcdefg", keys({FK_END}) + repeat(FK_LEFT, 4),
+       {Letters(45), 46, 40}, Letters(45).substr(6) + " "},
+      {"the 51st character is refused", 40, 50, "", typed(51), {Letters(50), 51, 40},
+       Letters(50).substr(11) + " "},
+      {"Home shows the start", 40, 50, "", typed(50) + KeysOf({FK_HOME}), {Letters(50), 1, 1},
+       Letters(40)},
+      {"End shows the last 39 and the cursor cell", 40, 50, "", typed(50) + KeysOf({FK_HOME, FK_END}),
+       {Letters(50), 51, 40}, Letters(50).substr(11) + " "},
+      {"End in a short text", 40, 50, "abc", KeysOf({FK_END}), {"abc", 4, 4}, "abc" + std::string(37, ' ')},
+      {"End with width 5", 5, 10, "abcdefg", KeysOf({FK_END}), {"abcdefg", 8, 5}, "defg "},
+      {"Left inside the window", 5, 10, "abcdefg", KeysOf({FK_END}) + Repeat(FK_LEFT, 4),
        {"abcdefg", 4, 1}, "defg "},
-      {"Left at the window's edge scrolls", 5, 10, "abcdefg", keys({FK_END}) + repeat(FK_LEFT, 5),
+      {"Left at the window's edge scrolls", 5, 10, "abcdefg", KeysOf({FK_END}) + Repeat(FK_LEFT, 5),
        {"abcdefg", 3, 1}, "cdefg"},
-      {"Right at the window's edge scrolls", 5, 10, "abcdefg", repeat(FK_RIGHT, 5),
+      {"Right at the window's edge scrolls", 5, 10, "abcdefg", Repeat(FK_RIGHT, 5),
        {"abcdefg", 6, 5}, "bcdef"},
-      {"Right stops one behind the end", 5, 10, "abcdefg", repeat(FK_RIGHT, 9),
+      {"Right stops one behind the end", 5, 10, "abcdefg", Repeat(FK_RIGHT, 9),
        {"abcdefg", 8, 5}, "defg "},
       {"Backspace at the window's edge scrolls back", 5, 10, "abcdefg",
-       keys({FK_END}) + repeat(FK_LEFT, 4) + keys({FK_BACKSPACE}), {"abdefg", 3, 1}, "defg "},
-      {"Backspace inside the window", 5, 10, "abcdefg", keys({FK_END, FK_BACKSPACE}),
+       KeysOf({FK_END}) + Repeat(FK_LEFT, 4) + KeysOf({FK_BACKSPACE}), {"abdefg", 3, 1}, "defg "},
+      {"Backspace inside the window", 5, 10, "abcdefg", KeysOf({FK_END, FK_BACKSPACE}),
        {"abcdef", 7, 4}, "def  "},
-      {"Delete pulls the rest in", 5, 10, "abcdefg", keys({FK_DELETE}), {"bcdefg", 1, 1}, "bcdef"},
-      {"typing at the edge of a scrolled window", 5, 10, "abcdefg", keys({FK_END, "hi"}),
+      {"Delete pulls the rest in", 5, 10, "abcdefg", KeysOf({FK_DELETE}), {"bcdefg", 1, 1}, "bcdef"},
+      {"typing at the edge of a scrolled window", 5, 10, "abcdefg", KeysOf({FK_END, "hi"}),
        {"abcdefghi", 10, 5}, "fghi "},
-      {"insert in a scrolled window", 5, 10, "abcdefg", keys({FK_END, FK_LEFT, FK_LEFT, "X"}),
+      {"insert in a scrolled window", 5, 10, "abcdefg", KeysOf({FK_END, FK_LEFT, FK_LEFT, "X"}),
        {"abcdeXfg", 7, 4}, "deXfg"},
-      {"window wider than the text", 10, 3, "", keys({"abcd"}), {"abc", 4, 4}, "abc       "},
-      {"one-cell window", 1, 5, "abc", keys({FK_RIGHT, FK_RIGHT}), {"abc", 3, 1}, "c"},
-      {"one-cell window at the end", 1, 5, "abc", keys({FK_END}), {"abc", 4, 1}, " "},
+      {"window wider than the text", 10, 3, "", KeysOf({"abcd"}), {"abc", 4, 4}, "abc       "},
+      {"one-cell window", 1, 5, "abc", KeysOf({FK_RIGHT, FK_RIGHT}), {"abc", 3, 1}, "c"},
+      {"one-cell window at the end", 1, 5, "abc", KeysOf({FK_END}), {"abc", 4, 1}, " "},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,7 +298,7 @@ TEST_F(Scrolling, TheWindowFollowsTheCursor) {
 
 TEST_F(Scrolling, CursorMovesInsideTheWindowDoNotRedraw) {
   make(FT_STRING, 5, 10, "abcdefg");
-  press(keys({FK_END}));
+  press(KeysOf({FK_END}));
   DirectText(kX, kY, '#', 0x4F);  // a mark that only a redraw would remove
   field.editField(FK_LEFT);
   field.editField(FK_LEFT);
@@ -311,20 +311,20 @@ class Deletion : public FieldEditTest {};
 
 TEST_F(Deletion, RemovesTheCharacterBeforeOrUnderTheCursor) {
   const KeyCase cases[] = {
-      {"Backspace at position 1", FT_STRING, 8, 8, "abc", keys({FK_BACKSPACE}), {"abc", 1, 1}},
-      {"Delete behind the last character", FT_STRING, 8, 8, "abc", keys({FK_END, FK_DELETE}), {"abc", 4, 4}},
-      {"Backspace in an empty text", FT_STRING, 8, 8, "", keys({FK_BACKSPACE}), {"", 1, 1}},
-      {"Delete in an empty text", FT_STRING, 8, 8, "", keys({FK_DELETE}), {"", 1, 1}},
-      {"Backspace behind the end", FT_STRING, 8, 8, "abc", keys({FK_END, FK_BACKSPACE}), {"ab", 3, 3}},
-      {"Backspace in the middle", FT_STRING, 8, 8, "abc", keys({FK_RIGHT, FK_RIGHT, FK_BACKSPACE}), {"ac", 2, 2}},
-      {"Delete in the middle", FT_STRING, 8, 8, "abc", keys({FK_RIGHT, FK_DELETE}), {"ac", 2, 2}},
-      {"Delete the last character", FT_STRING, 8, 8, "abc", keys({FK_END, FK_LEFT, FK_DELETE}), {"ab", 3, 3}},
-      {"Delete everything", FT_STRING, 8, 8, "abc", repeat(FK_DELETE, 4), {"", 1, 1}},
-      {"Backspace everything", FT_STRING, 8, 8, "abc", keys({FK_END}) + repeat(FK_BACKSPACE, 4), {"", 1, 1}},
-      {"Left at position 1", FT_STRING, 8, 8, "abc", keys({FK_LEFT}), {"abc", 1, 1}},
-      {"Right behind the last character", FT_STRING, 8, 8, "abc", keys({FK_END, FK_RIGHT}), {"abc", 4, 4}},
-      {"Right in an empty text", FT_STRING, 8, 8, "", keys({FK_RIGHT}), {"", 1, 1}},
-      {"Home and End in an empty text", FT_STRING, 8, 8, "", keys({FK_END, FK_HOME}), {"", 1, 1}},
+      {"Backspace at position 1", FT_STRING, 8, 8, "abc", KeysOf({FK_BACKSPACE}), {"abc", 1, 1}},
+      {"Delete behind the last character", FT_STRING, 8, 8, "abc", KeysOf({FK_END, FK_DELETE}), {"abc", 4, 4}},
+      {"Backspace in an empty text", FT_STRING, 8, 8, "", KeysOf({FK_BACKSPACE}), {"", 1, 1}},
+      {"Delete in an empty text", FT_STRING, 8, 8, "", KeysOf({FK_DELETE}), {"", 1, 1}},
+      {"Backspace behind the end", FT_STRING, 8, 8, "abc", KeysOf({FK_END, FK_BACKSPACE}), {"ab", 3, 3}},
+      {"Backspace in the middle", FT_STRING, 8, 8, "abc", KeysOf({FK_RIGHT, FK_RIGHT, FK_BACKSPACE}), {"ac", 2, 2}},
+      {"Delete in the middle", FT_STRING, 8, 8, "abc", KeysOf({FK_RIGHT, FK_DELETE}), {"ac", 2, 2}},
+      {"Delete the last character", FT_STRING, 8, 8, "abc", KeysOf({FK_END, FK_LEFT, FK_DELETE}), {"ab", 3, 3}},
+      {"Delete everything", FT_STRING, 8, 8, "abc", Repeat(FK_DELETE, 4), {"", 1, 1}},
+      {"Backspace everything", FT_STRING, 8, 8, "abc", KeysOf({FK_END}) + Repeat(FK_BACKSPACE, 4), {"", 1, 1}},
+      {"Left at position 1", FT_STRING, 8, 8, "abc", KeysOf({FK_LEFT}), {"abc", 1, 1}},
+      {"Right behind the last character", FT_STRING, 8, 8, "abc", KeysOf({FK_END, FK_RIGHT}), {"abc", 4, 4}},
+      {"Right in an empty text", FT_STRING, 8, 8, "", KeysOf({FK_RIGHT}), {"", 1, 1}},
+      {"Home and End in an empty text", FT_STRING, 8, 8, "", KeysOf({FK_END, FK_HOME}), {"", 1, 1}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,7 +355,7 @@ TEST_F(Manipulate, ReportsWhetherItActed) {
   for (const ActionCase& c : cases) {
     SCOPED_TRACE(c.name);
     make(FT_STRING, 5, 8, "ab");
-    press(keys({FK_END}));
+    press(KeysOf({FK_END}));
     // A mark in the window that only a redraw removes.
     if (c.redraws) DirectText(kX, kY, '#', 0x4F);
     EXPECT_EQ(field.manipulateField(c.value, c.action), c.result);
@@ -366,7 +366,7 @@ TEST_F(Manipulate, ReportsWhetherItActed) {
 class KeyLoop : public FieldEditTest {};
 
 TEST_F(KeyLoop, GetFieldActionRestsUntilAKeyWaits) {
-  const Keys script = keys({"12", FK_LEFT, "3", FK_TAB});
+  const Keys script = KeysOf({"12", FK_LEFT, "3", FK_TAB});
   GatedKeys gated(script);
   const Reinstall guard{console};
   con::installBackend(&gated);
@@ -378,7 +378,7 @@ TEST_F(KeyLoop, GetFieldActionRestsUntilAKeyWaits) {
 }
 
 TEST_F(KeyLoop, UserInputAnswersAtOnce) {
-  GatedKeys gated(keys({"7"}));
+  GatedKeys gated(KeysOf({"7"}));
   const Reinstall guard{console};
   con::installBackend(&gated);
   EXPECT_EQ(field.userInput(), FK_NONE);

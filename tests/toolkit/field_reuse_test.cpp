@@ -40,7 +40,7 @@ class CheckingConsole : public MemoryConsole {
   std::vector<std::int16_t> taken;  // the keys handed out, in order
 };
 
-void failOnDryScript() {
+void FailOnDryScript() {
   ADD_FAILURE() << "the key script ran dry while the code waited for a key";
 }
 
@@ -53,7 +53,7 @@ struct Before {
 class FieldReuseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console.setDryHandler(failOnDryScript);
+    console.setDryHandler(FailOnDryScript);
     con::installBackend(&console);
   }
   void TearDown() override { con::installBackend(nullptr); }
@@ -144,7 +144,7 @@ const char* const kSweep =
     "7{BS}{DEL}{LEFT}{RIGHT}7{HOME}7{END}7{INS}7{LEFT}7{INS}{BS}{BS}{DEL}{RIGHT}{RIGHT}77"
     "{HOME}{DEL}{DEL}{END}{BS}7";
 
-void push(MemoryConsole& console, const std::string& script) {
+void Push(MemoryConsole& console, const std::string& script) {
   for (std::int16_t key : KeyScript(script)) console.pushKey(key);
 }
 
@@ -168,7 +168,7 @@ TEST_F(FieldReuseTest, AFieldShownAgainKeepsItsInvariantsUnderEveryKey) {
         form.show();
         ASSERT_STREQ(field->returnEditBuffer(), c.start);
 
-        push(console, std::string(c.typed) + ending.keys);
+        Push(console, std::string(c.typed) + ending.keys);
         ASSERT_EQ(form.activate(), ending.result);
 
         form.show();
@@ -177,7 +177,7 @@ TEST_F(FieldReuseTest, AFieldShownAgainKeepsItsInvariantsUnderEveryKey) {
         takenBefore = console.taken.size();
         console.context = this;
         console.beforeEachKey = checkBeforeKey;
-        push(console, std::string(firstKey) + kSweep + "{ESC}");
+        Push(console, std::string(firstKey) + kSweep + "{ESC}");
         EXPECT_EQ(form.activate(), FK_ESC);
         expectFieldHolds("after the second activation");
         EXPECT_EQ(console.keysLeft(), 0u);
@@ -216,7 +216,7 @@ TEST_F(FieldReuseTest, ShowPullsTheCursorBackOnlyWhenTheTextNoLongerReachesIt) {
     field = static_cast<Field*>(form.returnFContain()->returnobj());
     ASSERT_EQ(form.addField(other, kX, kY + 1, 8, 10, 15, 4, FT_STRING, nullptr), 0);
     form.show();
-    push(console, std::string(c.typed) + c.ending);
+    Push(console, std::string(c.typed) + c.ending);
     form.activate();
     form.show();
     EXPECT_STREQ(field->returnEditBuffer(), c.shown);

@@ -12,6 +12,17 @@
 #include "tests/support/memory_console.h"
 #include "toolkit/dtext.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLAN_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLAN_LEAK_CHECKER 1
+#endif
+#endif
+#if VORLAN_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr std::int16_t kX = 10;
@@ -61,10 +72,10 @@ TEST_F(FieldTest, FirstConstructorSetsTheDefaults) {
   EXPECT_EQ(field.insertMode, -1);
 }
 
-std::int16_t acceptAll(char*) { return 0; }
+std::int16_t AcceptAll(char*) { return 0; }
 
 TEST_F(FieldTest, SetUpStoresItsArgumentsAndStartsEmpty) {
-  ASSERT_EQ(field.setUp(bound.of(FT_LONG), 12, 7, 8, 11, 15, 4, FT_LONG, acceptAll), 0);
+  ASSERT_EQ(field.setUp(bound.of(FT_LONG), 12, 7, 8, 11, 15, 4, FT_LONG, AcceptAll), 0);
   EXPECT_EQ(field.variable, &bound.longInteger);
   EXPECT_EQ(field.returnType(), FT_LONG);
   EXPECT_EQ(field.colour, 0x4F);
@@ -76,7 +87,7 @@ TEST_F(FieldTest, SetUpStoresItsArgumentsAndStartsEmpty) {
   EXPECT_EQ(field.maxLength, 11);
   ASSERT_NE(field.returnEditBuffer(), nullptr);
   EXPECT_STREQ(field.returnEditBuffer(), "");
-  EXPECT_EQ(field.validator, &acceptAll);
+  EXPECT_EQ(field.validator, &AcceptAll);
   EXPECT_EQ(field.returnColBits(2), 15);
   EXPECT_EQ(field.returnColBits(3), 4);
   EXPECT_EQ(field.returnColBits(1), 0);
@@ -158,10 +169,15 @@ TEST_F(FieldTest, SecondConstructorSetsUpOrLeavesTheFieldInert) {
   EXPECT_EQ(unbound.returnEditBuffer(), nullptr);
 }
 
+// Only the sanitizer build's leak checker can tell a buffer left behind.
 TEST_F(FieldTest, DestroyedThroughTheBaseReleasesItsBuffer) {
-  // The leak checker of the sanitizer build sees a buffer left behind.
+#if VORLAN_LEAK_CHECKER
   ANYOBJECT* object = new Field(bound.of(FT_STRING), 0, 0, 10, 100, 15, 0, FT_STRING, nullptr);
   delete object;
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "memory left behind (its report is above)";
+#else
+  GTEST_SKIP() << "the leak checker of the sanitizer build tells a buffer left behind";
+#endif
 }
 
 struct ConversionCase {

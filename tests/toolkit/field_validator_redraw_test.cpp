@@ -15,19 +15,19 @@ namespace {
 constexpr std::int16_t kX = 10;
 constexpr std::int16_t kY = 3;
 
-std::int16_t shortenTo2(char* text) {
+std::int16_t ShortenTo2(char* text) {
   text[2] = '\0';
   return 0;
 }
 
-std::int16_t upperCaseAndRefuse(char* text) {
+std::int16_t UpperCaseAndRefuse(char* text) {
   for (char* p = text; *p != '\0'; ++p) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
   return 8;
 }
 
-std::int16_t emptyAndAccept(char* text) {
+std::int16_t EmptyAndAccept(char* text) {
   text[0] = '\0';
   return 0;
 }
@@ -46,9 +46,9 @@ class ValidatorRedrawTest : public MemoryConsoleTest {};
 
 TEST_F(ValidatorRedrawTest, TheWindowShowsTheTextTheValidatorLeft) {
   const RedrawCase cases[] = {
-      {"shortened behind the cursor", shortenTo2, "abcdefg", "{END}", 0, "ab   ", 3, 3},
-      {"changed in place, refused", upperCaseAndRefuse, "abcdefg", "{END}", 8, "DEFG ", 8, 5},
-      {"emptied", emptyAndAccept, "abc", "{RIGHT}", 0, "     ", 1, 1},
+      {"shortened behind the cursor", ShortenTo2, "abcdefg", "{END}", 0, "ab   ", 3, 3},
+      {"changed in place, refused", UpperCaseAndRefuse, "abcdefg", "{END}", 8, "DEFG ", 8, 5},
+      {"emptied", EmptyAndAccept, "abc", "{RIGHT}", 0, "     ", 1, 1},
   };
   for (const RedrawCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,7 +68,7 @@ TEST_F(ValidatorRedrawTest, TheWindowShowsTheTextTheValidatorLeft) {
 TEST_F(ValidatorRedrawTest, AFieldRefusedOnEnterShowsTheValidatorsTextWhenItIsCurrentAgain) {
   char name[11] = "wad";
   Screen form;
-  ASSERT_EQ(form.addField(name, kX, kY, 5, 10, 15, 4, FT_STRING, upperCaseAndRefuse), 0);
+  ASSERT_EQ(form.addField(name, kX, kY, 5, 10, 15, 4, FT_STRING, UpperCaseAndRefuse), 0);
   form.show();
   console.pushKeys({FK_ENTER, FK_ESC});
   EXPECT_EQ(form.activate(), FK_ESC);

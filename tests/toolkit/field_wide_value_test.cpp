@@ -123,10 +123,10 @@ struct Unedited {
   std::int16_t hundred = 100;
 };
 
-std::int16_t acceptAll(char*) { return 0; }
+std::int16_t AcceptAll(char*) { return 0; }
 
 TEST_F(WideValueTest, AValueThatWasNotEditedIsWrittenBackUnchanged) {
-  for (FieldValidator validator : {static_cast<FieldValidator>(nullptr), acceptAll}) {
+  for (FieldValidator validator : {static_cast<FieldValidator>(nullptr), AcceptAll}) {
     SCOPED_TRACE(validator == nullptr ? "no validator" : "an accepting validator");
     Unedited values;
     const Unedited before = values;

@@ -22,18 +22,18 @@ int acceptedCalls = 0;
 int refusedCalls = 0;
 int secondTimeCalls = 0;
 
-std::int16_t acceptCounting(char*) {
+std::int16_t AcceptCounting(char*) {
   ++acceptedCalls;
   return 0;
 }
 
-std::int16_t refuseAlways(char*) {
+std::int16_t RefuseAlways(char*) {
   ++refusedCalls;
   return 9;
 }
 
 // Accepts in the check pass and refuses in the write pass.
-std::int16_t refuseSecondTime(char*) { return ++secondTimeCalls == 2 ? 4 : 0; }
+std::int16_t RefuseSecondTime(char*) { return ++secondTimeCalls == 2 ? 4 : 0; }
 
 // The key loop on forms of real fields whose validators count their calls.
 class FormLoopTest : public ScreenTest {
@@ -45,8 +45,8 @@ class FormLoopTest : public ScreenTest {
 
   // The four text fields, the third with the given validator and the
   // others counting their calls.
-  void addCountingFields(Screen& form, FieldValidator third = acceptCounting) {
-    addFourTextFields(form, acceptCounting, third);
+  void addCountingFields(Screen& form, FieldValidator third = AcceptCounting) {
+    addFourTextFields(form, AcceptCounting, third);
   }
 };
 
@@ -134,10 +134,10 @@ TEST_F(FormLoopTest, EnterWritesEveryFieldBackAfterEveryCheckPassed) {
   std::int16_t count = 5;
   double ratio = 2.5;
   date when{94, 7, 3};
-  ASSERT_EQ(form.addField(&count, 10, 2, 6, 6, 15, 1, FT_INT, acceptCounting), 0);
-  ASSERT_EQ(form.addField(texts[0], 10, 3, 10, 15, 15, 1, FT_STRING, acceptCounting), 0);
-  ASSERT_EQ(form.addField(&ratio, 10, 4, 10, 12, 15, 1, FT_DOUBLE, acceptCounting), 0);
-  ASSERT_EQ(form.addField(&when, 10, 5, 10, 10, 15, 1, FT_DATE, acceptCounting), 0);
+  ASSERT_EQ(form.addField(&count, 10, 2, 6, 6, 15, 1, FT_INT, AcceptCounting), 0);
+  ASSERT_EQ(form.addField(texts[0], 10, 3, 10, 15, 15, 1, FT_STRING, AcceptCounting), 0);
+  ASSERT_EQ(form.addField(&ratio, 10, 4, 10, 12, 15, 1, FT_DOUBLE, AcceptCounting), 0);
+  ASSERT_EQ(form.addField(&when, 10, 5, 10, 10, 15, 1, FT_DATE, AcceptCounting), 0);
   form.show();
   // Whatever the variables now hold, the fields' texts are what is written.
   std::strcpy(texts[0], "changed");
@@ -158,7 +158,7 @@ TEST_F(FormLoopTest, EnterWritesEveryFieldBackAfterEveryCheckPassed) {
 
 TEST_F(FormLoopTest, ARefusedFieldBecomesCurrentWithTheCursorCarriedAndNothingWritten) {
   Screen form;
-  addCountingFields(form, refuseAlways);
+  addCountingFields(form, RefuseAlways);
   form.show();
   for (char* text : texts) std::strcpy(text, "old");
   // "X" and three steps right put the cursor in cell 5 of the first field.
@@ -179,7 +179,7 @@ TEST_F(FormLoopTest, ARefusedFieldBecomesCurrentWithTheCursorCarriedAndNothingWr
 
 TEST_F(FormLoopTest, ARefusalInTheWritePassLeavesTheFieldsBeforeItWritten) {
   Screen form;
-  addCountingFields(form, refuseSecondTime);
+  addCountingFields(form, RefuseSecondTime);
   form.show();
   for (char* text : texts) std::strcpy(text, "old");
   pushKeys({FK_ENTER, FK_ESC});

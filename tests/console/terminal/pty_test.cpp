@@ -16,10 +16,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/folder_entries.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
 
@@ -33,18 +35,6 @@ constexpr auto kLimit = std::chrono::seconds(20);  // how long what is awaited m
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
 }
 
 // Whether the process sits in a write() to its standard output, or (when
@@ -220,7 +210,7 @@ TEST(BlockedTerminal, AnEndingSignalEndsTheRunWhileTheFrameCannotGoOut) {
     ASSERT_NE(status, -1) << "the signal was held while the frame could not go out";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(FolderEntries(folder.path()), std::set<std::string>{});
     EXPECT_TRUE(launcher.modesAreTheUsers()) << "the terminal's modes were not given back";
   }
 }

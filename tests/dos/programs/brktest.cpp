@@ -14,7 +14,7 @@
 
 namespace {
 
-bool writeHeldFile() {
+bool WriteHeldFile() {
   std::FILE* file = std::fopen("HELD.TXT", "wb");
   if (file == nullptr) return false;
   const char kText[] = "written whole";
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
   if (std::strcmp(argv[1], "HELD") == 0) {
     con::CriticalSection noInterruption;
     dos::dosRaiseBreak();
-    if (!writeHeldFile()) return 3;
+    if (!WriteHeldFile()) return 3;
   } else {
     dos::dosRaiseBreak();
     con::kbhit();

@@ -29,7 +29,7 @@ extern char __bss_end[];
 namespace {
 
 // The number of the digits at `text` in the base; `text` moves past them.
-unsigned long number(const char*& text, unsigned base) {
+unsigned long Number(const char*& text, unsigned base) {
   unsigned long value = 0;
   for (;; ++text) {
     const char c = *text;
@@ -52,14 +52,14 @@ unsigned long number(const char*& text, unsigned base) {
 int main(int argc, char* argv[]) {
   for (int i = 1; i < argc && HookCount < kMostKeys; ++i) {
     const char* text = argv[i];
-    const auto reads = static_cast<std::uint16_t>(number(text, 10));
+    const auto reads = static_cast<std::uint16_t>(Number(text, 10));
     if (*text++ != ':') {
       std::fputs("usage: KEYAFTER READS:KEY[*COUNT]...\n", stderr);
       return 2;
     }
-    const auto key = static_cast<std::uint16_t>(number(text, 16));
+    const auto key = static_cast<std::uint16_t>(Number(text, 16));
     std::uint16_t count = 1;
-    if (*text == '*') count = static_cast<std::uint16_t>(number(++text, 10));
+    if (*text == '*') count = static_cast<std::uint16_t>(Number(++text, 10));
     if (count == 0) continue;
     if (reads == 0) {
       while (count-- > 0) dos::biosStoreKey(key);

@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kCasesBytes = 16384;
 char cases[kCasesBytes + 1];
 
-std::uint64_t hexValue(const char* text) {
+std::uint64_t HexValue(const char* text) {
   std::uint64_t value = 0;
   for (int i = 0; i < 16; ++i) {
     const char c = text[i];
@@ -35,13 +35,13 @@ std::uint64_t hexValue(const char* text) {
   return value;
 }
 
-void printHex(std::FILE* out, std::uint64_t value) {
+void PrintHex(std::FILE* out, std::uint64_t value) {
   std::fprintf(out, "%08lx%08lx", static_cast<unsigned long>(value >> 32),
                static_cast<unsigned long>(value & 0xFFFFFFFFu));
 }
 
-void formatCase(std::FILE* out, const char* line) {
-  const std::uint64_t bits = hexValue(line + 2);
+void FormatCase(std::FILE* out, const char* line) {
+  const std::uint64_t bits = HexValue(line + 2);
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   char text[512];
@@ -49,7 +49,7 @@ void formatCase(std::FILE* out, const char* line) {
   std::fprintf(out, "%s|%d\n", text, length);
 }
 
-void strtodCase(std::FILE* out, const char* line) {
+void StrtodCase(std::FILE* out, const char* line) {
   const char* text = line + 2;
   errno = 0;
   char* end = nullptr;
@@ -57,18 +57,18 @@ void strtodCase(std::FILE* out, const char* line) {
   const bool range = errno == ERANGE;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  printHex(out, bits);
+  PrintHex(out, bits);
   std::fprintf(out, "|%d|%d\n", static_cast<int>(end - text), range ? 1 : 0);
 }
 
-void argumentsCase(std::FILE* out, int argc, char* argv[]) {
+void ArgumentsCase(std::FILE* out, int argc, char* argv[]) {
   std::fprintf(out, "%d\n", argc - 3);
   for (int i = 3; i < argc; ++i) std::fprintf(out, "[%s]\n", argv[i]);
 }
 
 // Takes pieces of 1000 bytes until the heap has none, gives them back, and
 // tells how many there were and whether all the heap came back.
-void heapCase(std::FILE* out) {
+void HeapCase(std::FILE* out) {
   const std::size_t before = vrt::HeapFreeBytes();
   void* pieces[64];
   int count = 0;
@@ -79,7 +79,7 @@ void heapCase(std::FILE* out) {
 
 // The PSP's word at offset 2 is the first paragraph beyond the program's
 // memory, which starts at the PSP's own segment.
-void memoryCase(std::FILE* out) {
+void MemoryCase(std::FILE* out) {
   std::uint16_t segment = 0;
   asm("movw %%cs, %0" : "=r"(segment));
   const std::uint16_t end = *reinterpret_cast<const volatile std::uint16_t*>(2);
@@ -88,7 +88,7 @@ void memoryCase(std::FILE* out) {
 
 // Runs the steps on the file opened for binary reading; "open failed" when
 // it cannot be.
-void seekCase(std::FILE* out, char* line) {
+void SeekCase(std::FILE* out, char* line) {
   char* name = line + 2;
   char* steps = std::strchr(name, ' ');
   if (steps != nullptr) *steps++ = '\0';
@@ -101,7 +101,7 @@ void seekCase(std::FILE* out, char* line) {
   std::fclose(file);
 }
 
-void ticksCase(std::FILE* out) {
+void TicksCase(std::FILE* out) {
   const std::uint32_t service = dos::biosTicks();
   const std::uint32_t area = dos::biosTickCount();
   std::fputs(area - service <= 1 ? "ticks agree\n" : "ticks differ\n", out);
@@ -126,25 +126,25 @@ int main(int argc, char* argv[]) {
     if (next != nullptr) *next = '\0';
     switch (line[0]) {
       case 'F':
-        formatCase(out, line);
+        FormatCase(out, line);
         break;
       case 'S':
-        strtodCase(out, line);
+        StrtodCase(out, line);
         break;
       case 'A':
-        argumentsCase(out, argc, argv);
+        ArgumentsCase(out, argc, argv);
         break;
       case 'H':
-        heapCase(out);
+        HeapCase(out);
         break;
       case 'M':
-        memoryCase(out);
+        MemoryCase(out);
         break;
       case 'K':
-        seekCase(out, line);
+        SeekCase(out, line);
         break;
       case 'T':
-        ticksCase(out);
+        TicksCase(out);
         break;
       default:
         break;

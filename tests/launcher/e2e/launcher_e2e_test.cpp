@@ -2,18 +2,19 @@
 // 80 x 25 (tests/support/tmux_session.h drives it), in a scratch folder of
 // its own; the tests check the screen, its colours, the files and the exit
 // code the shell reports.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
 
@@ -63,6 +64,19 @@ class LauncherInTerminal : public tmux::TmuxTest {
     expectSecondForm(episode, level);
     sendKeys("Enter");
     expectEndedRestored(0);
+  }
+
+  // How many bytes typed wait unread in the pane's terminal; -1 when it
+  // cannot be looked at.
+  int typedAhead() {
+    std::string terminal = tmux("display-message -p -t e2e '#{pane_tty}'");
+    while (!terminal.empty() && terminal.back() == '\n') terminal.pop_back();
+    const int fd = open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    int count = -1;
+    if (ioctl(fd, TIOCINQ, &count) != 0) count = -1;
+    close(fd);
+    return count;
   }
 
   void expectNoFiles() {
@@ -176,8 +190,12 @@ TEST_F(LauncherInTerminal, TooSmallATerminalHoldsTheKeysUntilTheFormsShow) {
   const std::string notice = std::string(19, ' ') + "Terminal Is 79 x 25: Vorlan Needs 80 x 24";
   ASSERT_EQ(waitForLine(notice), 12);
   sendKeys("Enter Enter");
-  // Taken at once, the two would end the run within a few milliseconds.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Both wait in the terminal, unread, while the launcher sleeps with no
+  // time limit: it does not look at what is typed. Taken, the two would
+  // end the run.
+  EXPECT_TRUE(waitFor([&](const std::vector<std::string>&) {
+    return typedAhead() >= 2 && tmux::WaitsForInputWithoutLimit(pid);
+  })) << "the keys were taken while the forms could not be seen";
   EXPECT_EQ(kill(pid, 0), 0) << "the run ended while the forms could not be seen";
   EXPECT_FALSE(FileBytes(path("LoadWad.bat")));
   tmux("resize-window -t e2e -x 80 -y 25");
@@ -272,9 +290,7 @@ TEST_P(LauncherHostileUse, EndsClearlyWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherHostileUse, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           return info.param.name;
-                         });
+                         RowName());
 
 // --help and --version answer where no terminal is, and touch no file.
 TEST(LauncherCommandLine, HelpAndVersionAnswerFromAPipe) {
@@ -342,21 +358,6 @@ TEST_F(LauncherInTerminal, ANameIsMeasuredInTheCharactersItShows) {
   expectEndedRestored(1);
 }
 
-TEST_F(LauncherInTerminal, EscOnTheFirstFormWritesNothing) {
-  start("A.WAD");
-  sendKeys("Escape");
-  expectEndedRestored(1);
-  expectNoFiles();
-}
-
-TEST_F(LauncherInTerminal, EscOnTheSecondFormWritesNothing) {
-  start("A.WAD");
-  ASSERT_TRUE(toSecondForm());
-  sendKeys("Escape");
-  expectEndedRestored(1);
-  expectNoFiles();
-}
-
 TEST_F(LauncherInTerminal, UnopenableWadThenACorrectedName) {
   start("MISSING.WAD");
   expectFirstForm("MISSING.WAD");
@@ -378,31 +379,6 @@ TEST_F(LauncherInTerminal, UnopenableWadThenACorrectedName) {
   EXPECT_EQ(FileBytes(path("Pelvorn.CFG")), kDefaultSettings);
 }
 
-TEST_F(LauncherInTerminal, TerminateSignalAtTheFirstFormWritesNothing) {
-  start("A.WAD");
-  const pid_t pid = waitForPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  expectEndedRestored(128 + SIGTERM);
-  expectNoFiles();
-}
-
-TEST_F(LauncherInTerminal, HangupAtTheSecondFormWritesNothing) {
-  start("A.WAD");
-  ASSERT_TRUE(toSecondForm());
-  ASSERT_EQ(kill(waitForPid(), SIGHUP), 0);
-  expectEndedRestored(128 + SIGHUP);
-  expectNoFiles();
-}
-
-TEST_F(LauncherInTerminal, CtrlCAtTheSecondFormWritesNothing) {
-  start("A.WAD");
-  ASSERT_TRUE(toSecondForm());
-  sendKeys("C-c");
-  expectEndedRestored(128 + SIGINT);
-  expectNoFiles();
-}
-
 // A WAD of 256 GiB of holes with no level code: its scan takes far longer
 // than any of these tests waits, so what ends it is what the test types.
 class LongScanInTerminal : public LauncherInTerminal {
@@ -421,21 +397,57 @@ class LongScanInTerminal : public LauncherInTerminal {
   }
 };
 
-TEST_F(LongScanInTerminal, EscDuringTheScanEndsTheRunWithOneAndWritesNothing) {
-  ASSERT_NO_FATAL_FAILURE(startLongScan());
-  sendKeys("Escape");
-  expectEndedRestored(1);
+// Where the run is (a form, or the scan behind its notice), what ends it
+// there (keys or a signal) and the exit code it ends with: nothing is
+// written, and after the scan the second form never came up.
+enum class Stage : std::uint8_t { kFirstForm, kSecondForm, kScan };
+
+struct Ending {
+  const char* name;
+  Stage stage;
+  const char* keys;  // send-keys arguments; null: the signal instead
+  int signal;
+  int exitCode;
+};
+
+void PrintTo(const Ending& row, std::ostream* out) { *out << row.name; }
+
+const Ending kEndings[] = {
+    {"EscOnTheFirstForm", Stage::kFirstForm, "Escape", 0, 1},
+    {"EscOnTheSecondForm", Stage::kSecondForm, "Escape", 0, 1},
+    {"TerminateSignalAtTheFirstForm", Stage::kFirstForm, nullptr, SIGTERM, 128 + SIGTERM},
+    {"HangupAtTheSecondForm", Stage::kSecondForm, nullptr, SIGHUP, 128 + SIGHUP},
+    {"CtrlCAtTheSecondForm", Stage::kSecondForm, "C-c", 0, 128 + SIGINT},
+    {"EscDuringTheScan", Stage::kScan, "Escape", 0, 1},
+    {"CtrlCDuringTheScan", Stage::kScan, "C-c", 0, 128 + SIGINT},
+};
+
+class LauncherEnding : public LongScanInTerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(LauncherEnding, EndsWithItsCodeAndWritesNothing) {
+  const Ending& row = GetParam();
+  if (row.stage == Stage::kScan) {
+    ASSERT_NO_FATAL_FAILURE(startLongScan());
+  } else {
+    start("A.WAD");
+    if (row.stage == Stage::kSecondForm) {
+      ASSERT_TRUE(toSecondForm());
+    }
+  }
+  if (row.keys != nullptr) {
+    sendKeys(row.keys);
+  } else {
+    const pid_t pid = waitForPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, row.signal), 0);
+  }
+  expectEndedRestored(row.exitCode);
   expectNoFiles();
-  expectNoSecondForm();
+  if (row.stage == Stage::kScan) expectNoSecondForm();
 }
 
-TEST_F(LongScanInTerminal, CtrlCDuringTheScanEndsTheRunWith130AndWritesNothing) {
-  ASSERT_NO_FATAL_FAILURE(startLongScan());
-  sendKeys("C-c");
-  expectEndedRestored(128 + SIGINT);
-  expectNoFiles();
-  expectNoSecondForm();
-}
+INSTANTIATE_TEST_SUITE_P(Endings, LauncherEnding, ::testing::ValuesIn(kEndings),
+                         RowName());
 
 // Once the file has taken a second, its percent stands beside the notice.
 TEST_F(LongScanInTerminal, ShowsHowFarTheScanHasCome) {
