@@ -447,7 +447,7 @@ const LongLine kLongLines[] = {
     {"LongerThanDosReadsIsWrittenWholeAndShown",
      {std::string(40, 'N'), std::string(40, 'N'), std::string(40, 'N')},
      169,
-     "LoadWad.bat Line Is 168 Characters: DOS Cuts It At 127!"},
+     "LoadWad.bat Line Is 169 Characters: DOS Cuts It At 127!"},
     // 46 + 51 + 31 characters up to the empty last add-on: 127 without the
     // two blanks that end the line.
     {"LongerOnlyByItsTrailingBlanksIsNotShown", {std::string(50, 'N'), std::string(30, 'N')}, 129, ""},
