@@ -324,10 +324,11 @@ RunEnd DosBox::runDosBoxX(int seconds) {
   WriteAll(keys, codes);
   RunEnd end;
   // The emulator sometimes traps on its own; that is told apart from a
-  // run that failed, and the same run is made again. Two traps in a row
-  // were seen now and then on a heavily loaded machine, so a third attempt
-  // is made before the emulator is blamed for the test's failure.
-  constexpr int kMostAttempts = 3;
+  // run that failed, and the same run is made again. Three traps in a row
+  // were seen now and then on a heavily loaded machine (a LOADFIX run, a
+  // trap within a second each time), so five attempts are made before the
+  // emulator is blamed for the test's failure.
+  constexpr int kMostAttempts = 5;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
     if (!makeImage(image) || (medium_ && !makeMediumImage(mediumImage))) {
       end.kind = RunEnd::Kind::kCouldNotStart;
