@@ -60,13 +60,23 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 // Writes "LoadWad.bat" and saves the settings, with the signals that end the
 // program held off so neither file is left half written. Gives the length of
 // the batch line, or -1 when the batch file could not be written whole.
+// Where the two names are one file (a link from one to the other, both
+// links to one file, a hard link), neither is written: the settings would
+// land in the batch file or the line in the settings.
 long WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
-  std::FILE* batch = con::CreateRegularFile(kBatchFileName, "w");
+  con::ReplacementFile batch;
+  con::ReplacementFile settings;
+  batch.start(kBatchFileName, "w");
+  settings.start(PConfigName, "wb");
+  if (batch.isSameFileAs(settings)) {
+    batch.abandon();
+    settings.abandon();
+  }
   long length = -1;
-  if (batch != nullptr) length = WriteBatchLine(batch, wad);
-  SaveConfiguration(SettingsOf(wad));
-  if (batch != nullptr && !con::CloseWrittenFile(batch)) length = -1;
+  if (batch.stream() != nullptr) length = WriteBatchLine(batch.stream(), wad);
+  SaveConfigurationInto(settings, SettingsOf(wad));
+  if (length >= 0 && !batch.commit()) length = -1;
   return length;
 }
 
