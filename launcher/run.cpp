@@ -57,25 +57,31 @@ ConfigSave SettingsOf(const WadStuff& wad) {
   return ConfigSave{wad.comPort, wad.deathMatch, wad.skill, wad.useIpx, wad.ipxPlayers};
 }
 
-// Writes "LoadWad.bat" and saves the settings, with the signals that end the
-// program held off so neither file is left half written. Gives the length of
-// the batch line, or -1 when the batch file could not be written whole.
-// Where the two names are one file (a link from one to the other, both
-// links to one file, a hard link), neither is written: the settings would
-// land in the batch file or the line in the settings.
-long WriteFiles(const WadStuff& wad) {
-  con::CriticalSection noInterruption;
-  con::ReplacementFile batch;
+// Saves the settings beside the batch file being written. Where the two
+// names are one file (a link from one to the other, both links to one
+// file, a hard link), neither is written: the settings would land in the
+// batch file or the line in the settings. (In a frame of its own, after the
+// line is written: on DOS the stack's deepest use is the line's.)
+void SaveSettingsBeside(con::ReplacementFile& batch, const WadStuff& wad) {
   con::ReplacementFile settings;
-  batch.start(kBatchFileName, "w");
   settings.start(PConfigName, "wb");
   if (batch.isSameFileAs(settings)) {
     batch.abandon();
     settings.abandon();
   }
+  SaveConfigurationInto(settings, SettingsOf(wad));
+}
+
+// Writes "LoadWad.bat" and saves the settings, with the signals that end the
+// program held off so neither file is left half written. Gives the length of
+// the batch line, or -1 when the batch file could not be written whole.
+long WriteFiles(const WadStuff& wad) {
+  con::CriticalSection noInterruption;
+  con::ReplacementFile batch;
+  batch.start(kBatchFileName, "w");
   long length = -1;
   if (batch.stream() != nullptr) length = WriteBatchLine(batch.stream(), wad);
-  SaveConfigurationInto(settings, SettingsOf(wad));
+  SaveSettingsBeside(batch, wad);
   if (length >= 0 && !batch.commit()) length = -1;
   return length;
 }

@@ -25,9 +25,9 @@ std::FILE* StreamOverFile(std::int32_t handle, const char* mode) {
   return file;
 }
 
-// The longest name DOS takes, drive and folders with it, and its
-// terminator.
-constexpr std::size_t kNameBytes = 80;
+// The longest path DOS takes (64 characters of folders and name), a drive
+// and the terminator.
+constexpr std::size_t kNameBytes = 68;
 
 // The folder of a name, as DOS's unique create wants it, into `path`:
 // ending in '\', ".\" for the current one, with room for the 13 bytes of
@@ -138,9 +138,11 @@ void ReplacementFile::abandon() {
 bool ReplacementFile::commit() {
   if (work_ == nullptr) return false;
   Work& work = *work_;
+  // The length is told before the stream writes out what it holds: once
+  // such a drive has failed to write, it may tell a position short of what
+  // was written.
+  const long length = std::ftell(work.file);
   const bool written = std::fflush(work.file) == 0 && std::ferror(work.file) == 0;
-  const auto handle = static_cast<std::int16_t>(fileno(work.file));
-  const std::int32_t length = written ? dos::dosSeek(handle, 0, 1) : -1;
   const bool closed = std::fclose(work.file) == 0;
   work.file = nullptr;
   const bool whole = written && closed && length >= 0 && SizeOnDisk(work.newName) == length;

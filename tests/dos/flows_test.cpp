@@ -14,9 +14,11 @@
 
 #include "console/console.h"
 #include "console/memory/memory.h"
+#include "launcher/forms.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/dosbox.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/host_flow.h"
 #include "tests/support/key_script.h"
 
@@ -83,6 +85,13 @@ const Flow kFlows[] = {
     // DOSBox-X runs this: DOSBox 0.74 ignores a read-only mount.)
     {"ReadOnlyDrive", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {}, {}, true}),
      2, nullptr, "Couldn't Write LoadWad.bat File!", nullptr, "Couldn't Save Config File !"},
+    // The disk has no room left: DOSBox takes the writes into a cache and
+    // fails only when it writes them out, when every call has said it
+    // wrote. The old files stay whole, and both messages say nothing was
+    // written. (DOSBox-X gets the folder as a FAT image of its own.)
+    {"FullDisk", {"SAMPLE.WAD"}, "{ENTER}{ENTER}",
+     WithSample(FlowFolder{{{"LoadWad.bat", "old line"}, {"Pelvorn.CFG", kSavedSettings}}, {}, {}, false, true}),
+     2, "old line", "Couldn't Write LoadWad.bat File!", nullptr, "Couldn't Save Config File !"},
     {"LoadWadBatIsAFolder", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {"LoadWad.bat"}, {}}),
      2, nullptr, "Couldn't Write LoadWad.bat File!"},
     // A wildcard name is refused before anything opens it; Esc there
@@ -113,6 +122,10 @@ const Flow kFlows[] = {
     // DOS takes a device's name with its colon as the device too.
     {"DeviceWithItsColonThenFixed", {"SAMPLE.WAD", "NUL:"}, "{ENTER}{END}{BS}{BS}{ENTER}{ENTER}", WithSample(),
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD NU   ", "Can't Open NU"},
+    // And with its colon before an extension.
+    {"DeviceWithItsColonAndAnExtensionThenFixed", {"SAMPLE.WAD", "CON:.WAD"},
+     "{ENTER}{END}{BS}{BS}{BS}{BS}{BS}X{ENTER}{ENTER}", WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD CONX   ", "Can't Open CONX"},
     // "0-" in the deathmatch, then an empty COM port: each is refused and
     // becomes current.
     {"NumbersThatAreNotWholeThenFixed",
@@ -171,16 +184,27 @@ std::string Cell(const std::string& page, std::size_t at) {
 // How the DOS side gets the flow's keys.
 enum class KeysBy : std::uint8_t { kRedirectedInput, kKeyEvents };
 
+// Whether the flow runs on a drive of its own, E:.
+bool OnMedium(const Flow& flow) { return flow.folder.readOnlyFolder || flow.folder.fullDisk; }
+
 // Puts the flow's folder, PROGRAM and its keys into the box; the command
 // line that runs the flow there. A read-only folder becomes the box's
-// read-only medium, drive E:, which the flow runs on; the program, its keys
-// and what the batch writes stay on C:.
+// read-only medium, drive E:, which the flow runs on; so does a full disk,
+// mounted there as `disk`. The program, its keys and what the batch writes
+// stay on C:.
 std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_t>& keys,
-                    const std::string& program, KeysBy keysBy) {
-  const bool onMedium = flow.folder.readOnlyFolder;
+                    const std::string& program, KeysBy keysBy, std::optional<FullDisk>& disk) {
+  const bool onMedium = OnMedium(flow);
   if (onMedium) box.mountMedium();
+  if (flow.folder.fullDisk) {
+    disk.emplace(box.path(DosBox::kMedium));
+    EXPECT_TRUE(disk->mounted()) << disk->why();
+  }
   const std::string where = onMedium ? std::string(DosBox::kMedium) + "/" : "";
   for (const auto& [name, bytes] : flow.folder.files) box.putFile(where + name, bytes);
+  if (disk) {
+    EXPECT_TRUE(disk->fill()) << "the disk did not fill";
+  }
   for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(where + name));
   for (const std::string& name : flow.folder.readOnly) EXPECT_TRUE(box.makeReadOnly(name)) << name;
   box.putProgram(program);
@@ -204,18 +228,29 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
     GTEST_SKIP() << "DOSBox-X's FAT drive lets a program open a read-only file for writing "
                     "(DOS refuses it: access denied)";
   }
-  const bool onMedium = flow.folder.readOnlyFolder;
-  if (kEmulator == Emulator::kDosBox && onMedium) {
+  const bool onMedium = OnMedium(flow);
+  if (kEmulator == Emulator::kDosBox && flow.folder.readOnlyFolder) {
     GTEST_SKIP() << "DOSBox 0.74 ignores a read-only mount (mount -ro): DOS writes on such a drive";
+  }
+  if (kEmulator == Emulator::kDosBoxX && flow.folder.fullDisk) {
+    GTEST_SKIP() << "DOSBox-X gets the folder as a FAT image of its own: a full host disk never reaches it";
+  }
+  if (flow.folder.fullDisk) {
+    std::error_code error;
+    const std::string probe = std::filesystem::temp_directory_path(error) / "vorlan-full-probe";
+    std::filesystem::create_directory(probe, error);
+    const FullDisk disk(probe);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
   }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
 
   DosBox box(kEmulator, machine);
+  std::optional<FullDisk> disk;
   box.putProgram("SCRDUMP");
   std::vector<std::string> lines;
   if (onMedium) lines.push_back("E:");
-  lines.push_back(PutFlow(box, flow, keys, "VORLAN", keysBy));
+  lines.push_back(PutFlow(box, flow, keys, "VORLAN", keysBy, disk));
   for (const std::string& line : box.saveErrorlevel(onMedium ? "C:\\RC.TXT" : "RC.TXT")) lines.push_back(line);
   if (onMedium) lines.push_back("C:");
   lines.push_back("SCRDUMP SCREEN.BIN");
@@ -234,7 +269,7 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   if (flow.alsoShown != nullptr) {
     EXPECT_NE(PageText(host.page).find(flow.alsoShown), std::string::npos) << flow.alsoShown;
   }
-  if (onMedium) {
+  if (flow.folder.readOnlyFolder) {
     EXPECT_FALSE(host.settings) << "host build: Pelvorn.CFG on a read-only folder";
   }
 
@@ -298,11 +333,13 @@ class DosMemory : public DosFlow {};
 // LoadWad.bat show that it took the flow's path.
 TEST_P(DosMemory, UsesTheHeapAndTheStackWithinTheirMargins) {
   const Flow& flow = GetParam();
-  if (flow.folder.readOnlyFolder) {
-    GTEST_SKIP() << "MEMUSE writes MEMORY.TXT in the current folder, which is the read-only drive";
+  if (OnMedium(flow)) {
+    GTEST_SKIP() << "MEMUSE writes MEMORY.TXT in the current folder, which is the read-only or full drive";
   }
   DosBox box(kEmulator, Machine{});
-  std::vector<std::string> lines = {PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput)};
+  std::optional<FullDisk> disk;
+  std::vector<std::string> lines = {
+      PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput, disk)};
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), flow.exitCode) << "exit code";
@@ -600,6 +637,16 @@ TEST_F(DosRun, InputFromTheNulDeviceEndsAsEsc) {
   EXPECT_EQ(box.file("RC.TXT"), "1\r\n");
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
+// A device DOS knows beyond the listed ones (the EMS driver's EMMXXXX0,
+// which DOSBox has with EMS on) is refused as they are, by DOS's word on
+// the opened name, and becomes current: only the name fixed there reaches
+// the batch line.
+TEST_F(DosRun, ADeviceDosKnowsIsRefusedAsTheListedOnes) {
+  runWithKeys("VORLAN SAMPLE.WAD EMMXXXX0", "{ENTER}{END}{BS}X{ENTER}{ENTER}");
+  EXPECT_EQ(box.file("RC.TXT"), "0\r\n");
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD EMMXXXXX   ");
 }
 
 // A path longer than a name field is refused before the forms, with one
