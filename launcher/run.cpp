@@ -62,7 +62,7 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 // file, a hard link), neither is written: the settings would land in the
 // batch file or the line in the settings. (In a frame of its own, after the
 // line is written: on DOS the stack's deepest use is the line's.)
-void SaveSettingsBeside(con::ReplacementFile& batch, const WadStuff& wad) {
+[[gnu::noinline]] void SaveSettingsBeside(con::ReplacementFile& batch, const WadStuff& wad) {
   con::ReplacementFile settings;
   settings.start(PConfigName, "wb");
   if (batch.isSameFileAs(settings)) {
@@ -75,7 +75,9 @@ void SaveSettingsBeside(con::ReplacementFile& batch, const WadStuff& wad) {
 // Writes "LoadWad.bat" and saves the settings, with the signals that end the
 // program held off so neither file is left half written. Gives the length of
 // the batch line, or -1 when the batch file could not be written whole.
-long WriteFiles(const WadStuff& wad) {
+// Never part of RunLauncher's own frame, which stays on the stack through
+// the forms, the DOS stack's deepest use.
+[[gnu::noinline]] long WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
   con::ReplacementFile batch;
   batch.start(kBatchFileName, "w");

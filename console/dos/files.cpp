@@ -86,8 +86,8 @@ std::FILE* OpenRegularFile(const char* name, const char* mode) {
 // replaces once whole.
 struct ReplacementFile::Work {
   std::FILE* file = nullptr;
-  char target[kNameBytes] = {};   // the name it replaces, its own copy
-  char newName[kNameBytes] = {};  // its folder, then the name DOS made up; empty once it has none
+  char target[kNameBytes];   // the name it replaces, its own copy
+  char newName[kNameBytes];  // its folder, then the name DOS made up; empty once it has none
 };
 static_assert(sizeof(ReplacementFile::Work) <= ReplacementFile::kWorkBytes, "the room the build sets");
 

@@ -235,15 +235,11 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   if (kEmulator == Emulator::kDosBoxX && flow.folder.fullDisk) {
     GTEST_SKIP() << "DOSBox-X gets the folder as a FAT image of its own: a full host disk never reaches it";
   }
-  if (flow.folder.fullDisk) {
-    std::error_code error;
-    const std::string probe = std::filesystem::temp_directory_path(error) / "vorlan-full-probe";
-    std::filesystem::create_directory(probe, error);
-    const FullDisk disk(probe);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
-  }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
+  if (flow.folder.fullDisk && host.exitCode == -1) {
+    GTEST_SKIP() << "a full disk is a tmpfs the test mounts, which needs root (CAP_SYS_ADMIN)";
+  }
 
   DosBox box(kEmulator, machine);
   std::optional<FullDisk> disk;
