@@ -305,11 +305,13 @@ void RemoveLeftNewFiles(const Work& work) {
   closedir(folder);
 }
 
-// A new, unique name in the target's folder; false when none is free.
+// Makes the new file under a unique name in the target's folder; its
+// descriptor, or -1.
 int CreateUniqueFile(Work& work) {
   long limit = fpathconf(work.folder, _PC_NAME_MAX);
   if (limit <= 0 || limit > NAME_MAX) limit = NAME_MAX;
-  const std::size_t room = static_cast<std::size_t>(limit) - kFewestNameBytes;
+  const auto longest = static_cast<std::size_t>(limit);
+  const std::size_t room = longest > kFewestNameBytes ? longest - kFewestNameBytes : 0;
   const int kept = static_cast<int>(std::min(std::strlen(work.name), room));
   for (int attempt = 0; attempt < 100; ++attempt) {
     char letters[kUniqueLetters + 1];
