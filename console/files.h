@@ -8,7 +8,7 @@
 // user may give by mistake, or a file someone placed there) counts as a
 // file that cannot be opened, and no open ever waits for a reader or a
 // writer on the other side. A symbolic link is followed, as editors follow
-// one. Names are given in code page 437, as the forms show them, and opened
+// one, where the host's own rules would follow it. Names are given in code page 437, as the forms show them, and opened
 // as the host spells them.
 #pragma once
 
@@ -25,17 +25,57 @@ namespace con {
 // finds a name in any case.
 std::FILE* OpenRegularFile(const char* name, const char* mode);
 
-// Starts a new file that is to replace the file of that name (created
-// when there is none); null when it cannot: the old file is a directory, a
-// device or read-only, or no new file can be made. Nothing the old file
-// holds changes until CloseWrittenFile puts the new one in its place whole.
-// At most two files are written at once.
-std::FILE* CreateRegularFile(const char* name, const char* mode);
+// A whole new file that is to replace the file of a name (or to be made
+// where there is none), written through a stream of its own. Nothing the
+// old file holds changes until commit() puts the new contents in its place
+// whole; a file that is not committed (its owner gave up, the run ends in
+// between) leaves the old file as it was and no new file behind.
+//
+// The object keeps its own copy of every name it needs, in the Work of its
+// home that start() makes in the object's own room (the build sets the
+// room each home's Work needs): writing a file asks nothing of the heap.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  // Removes the new file unless it was committed.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-// Writes out what the stream still holds and closes it; when every byte
-// landed, the new file takes the old one's place, else it is removed and
-// the old file stays as it was. True when the new file is in place.
-bool CloseWrittenFile(std::FILE* file);
+  // Starts the new file for `name` ("w" or "wb"); false when it cannot be
+  // written: the old file is a directory, a device, a FIFO or read-only, a
+  // link the host would not follow there, or nothing can be written there.
+  bool start(const char* name, const char* mode);
+  // The stream to write the new contents into; null unless started.
+  std::FILE* stream() const;
+  // Whether both are started and would replace one file under two names
+  // (one a link to the other, both links to one file, a hard link).
+  bool isSameFileAs(const ReplacementFile& other) const;
+  // Gives the new file up: the old one stays as it was.
+  void abandon();
+  // Writes out every byte and puts the new contents in place. True when
+  // they are there whole; else the old file stays as it was.
+  bool commit();
+
+  // What each home keeps of a write, defined in its own files.cpp.
+  struct Work;
+  static constexpr std::size_t kWorkBytes = VORLAN_REPLACEMENT_WORK_BYTES;
+
+ private:
+  alignas(std::max_align_t) unsigned char room_[kWorkBytes];
+  Work* work_ = nullptr;  // in room_ while started
+};
+
+// Whether DOS takes the name for a character device (a driver's name such
+// as EMMXXXX0, in any folder and with any extension), which the program
+// must never name in the batch line. A host without such names has none.
+bool NamesDevice(const char* name);
+
+// How many bytes of `text` (at least one, unless it is empty) make one
+// character as the host's terminal reads it, and whether it is a control
+// character (C0, DEL, and on a host that reads them C1) that must not reach
+// the terminal as it stands.
+std::size_t HostCharacterAt(const char* text, bool& control);
 
 // The most bytes the host spelling of a 50-character name needs, with its
 // terminator.

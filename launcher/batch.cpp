@@ -19,24 +19,28 @@ constexpr const char* kDosDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Whether a colon is a device's own, as DOS takes one after a device's
+// name: at the end ("NUL:") or before an extension ("CON:.WAD").
+bool EndsDeviceName(const char* colon) { return colon[1] == '\0' || colon[1] == '.'; }
+
 // The part of a path after its last folder separator or drive colon. A
-// colon that ends the name is a device's own ("NUL:"), part of the part.
+// device's own colon is part of the part.
 const char* LastPart(const char* name) {
   const char* part = name;
   for (const char* p = name; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/' || (*p == ':' && p[1] != '\0')) part = p + 1;
+    if (*p == '\\' || *p == '/' || (*p == ':' && !EndsDeviceName(p))) part = p + 1;
   }
   return part;
 }
 
-// Whether the part, up to its first '.' or its closing ':', is the
+// Whether the part, up to its first '.' or a device's colon, is the
 // device's name in any case.
 bool NamesDevice(const char* part, const char* device) {
   std::size_t k = 0;
   for (; device[k] != '\0'; ++k) {
     if (UpperCase(part[k]) != device[k]) return false;
   }
-  return part[k] == '\0' || part[k] == '.' || (part[k] == ':' && part[k + 1] == '\0');
+  return part[k] == '\0' || part[k] == '.' || (part[k] == ':' && EndsDeviceName(part + k));
 }
 
 bool NamesAnyDevice(const char* name) {

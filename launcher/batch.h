@@ -26,7 +26,8 @@ enum class WadNameFault {
   // A name the setup program would read as an option (a leading '-'), or
   // one whose last part is a DOS device (CON, PRN, AUX, NUL, COM1-COM4,
   // LPT1-LPT3, CLOCK$), in any case, with any extension or with the colon
-  // DOS allows after a device ("NUL:"): the game would read the device.
+  // DOS allows after a device ("NUL:", "CON:.WAD"): the game would read
+  // the device.
   // The empty name (a blank add-on) has no fault.
   kDeviceOrOption,
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "console/files.h"
 #include "launcher/batch.h"
 #include "launcher/message.h"
 #include "launcher/record.h"
@@ -71,7 +72,11 @@ void AddValueLine(Screen& form, const char* prompt, std::int16_t row, void* vari
 }  // namespace
 
 std::int16_t WadNameValidator(char* text) {
-  switch (FindWadNameFault(text)) {
+  WadNameFault fault = FindWadNameFault(text);
+  // A device DOS knows beyond the listed ones (a driver's, EMMXXXX0) is
+  // asked of the home itself.
+  if (fault == WadNameFault::kNone && con::NamesDevice(text)) fault = WadNameFault::kDeviceOrOption;
+  switch (fault) {
     case WadNameFault::kNone: return 0;
     case WadNameFault::kCharacter: ShowRefusal(kNameCharacterRefusal); break;
     case WadNameFault::kDeviceOrOption: ShowRefusal(kNameDeviceRefusal); break;

@@ -70,14 +70,18 @@ const char* FindNameThatDoesNotFit(int argc, char* const argv[]) {
 }
 
 bool PrintNameDoesNotFit(std::FILE* out, const char* name) {
-  // Control characters would break the one line; they show as '?'.
+  // Control characters (C1 too, where the terminal reads them: an eight-bit
+  // CSI) would break the one line or drive the terminal; they show as '?'.
   if (std::fprintf(out, "vorlan: name longer than %d characters: ",
                    static_cast<int>(kNameBufferBytes - 1)) < 0) {
     return false;
   }
-  for (const char* p = name; *p != '\0'; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (std::fputc(byte < ' ' || byte == 127 ? '?' : byte, out) == EOF) return false;
+  for (const char* p = name; *p != '\0';) {
+    bool control = false;
+    const std::size_t bytes = con::HostCharacterAt(p, control);
+    const bool written = control ? std::fputc('?', out) != EOF : std::fwrite(p, 1, bytes, out) == bytes;
+    if (!written) return false;
+    p += bytes;
   }
   return std::fputc('\n', out) != EOF && std::fflush(out) == 0;
 }

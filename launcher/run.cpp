@@ -57,17 +57,34 @@ ConfigSave SettingsOf(const WadStuff& wad) {
   return ConfigSave{wad.comPort, wad.deathMatch, wad.skill, wad.useIpx, wad.ipxPlayers};
 }
 
+// Saves the settings beside the batch file being written. Where the two
+// names are one file (a link from one to the other, both links to one
+// file, a hard link), neither is written: the settings would land in the
+// batch file or the line in the settings. (In a frame of its own, after the
+// line is written: on DOS the stack's deepest use is the line's.)
+[[gnu::noinline]] void SaveSettingsBeside(con::ReplacementFile& batch, const WadStuff& wad) {
+  con::ReplacementFile settings;
+  settings.start(PConfigName, "wb");
+  if (batch.isSameFileAs(settings)) {
+    batch.abandon();
+    settings.abandon();
+  }
+  SaveConfigurationInto(settings, SettingsOf(wad));
+}
+
 // Writes "LoadWad.bat" and saves the settings, with the signals that end the
 // program held off so neither file is left half written. Gives the length of
 // the batch line, with bytes -1 when the batch file could not be written
-// whole.
-BatchLineLength WriteFiles(const WadStuff& wad) {
+// whole. Never part of RunLauncher's own frame, which stays on the stack
+// through the forms, the DOS stack's deepest use.
+[[gnu::noinline]] BatchLineLength WriteFiles(const WadStuff& wad) {
   con::CriticalSection noInterruption;
-  std::FILE* batch = con::CreateRegularFile(kBatchFileName, "w");
+  con::ReplacementFile batch;
+  batch.start(kBatchFileName, "w");
   BatchLineLength length{-1, -1};
-  if (batch != nullptr) length = WriteBatchLine(batch, wad);
-  SaveConfiguration(SettingsOf(wad));
-  if (batch != nullptr && !con::CloseWrittenFile(batch)) length.bytes = -1;
+  if (batch.stream() != nullptr) length = WriteBatchLine(batch.stream(), wad);
+  SaveSettingsBeside(batch, wad);
+  if (length.bytes >= 0 && !batch.commit()) length.bytes = -1;
   return length;
 }
 

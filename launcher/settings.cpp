@@ -64,18 +64,24 @@ std::int16_t LoadConfiguration(ConfigSave& config) {
 }
 
 std::int16_t SaveConfiguration(ConfigSave config) {
-  std::FILE* file = con::CreateRegularFile(PConfigName, "wb");
-  if (file == nullptr) {
+  con::ReplacementFile file;
+  file.start(PConfigName, "wb");
+  return SaveConfigurationInto(file, config);
+}
+
+std::int16_t SaveConfigurationInto(con::ReplacementFile& file, ConfigSave config) {
+  std::FILE* stream = file.stream();
+  if (stream == nullptr) {
     ShowMessage("Couldn't Save Config File !");
     return -1;
   }
   std::uint8_t bytes[kConfigBytes];
   EncodeConfig(config, bytes);
-  const bool written = std::fwrite(bytes, 1, kConfigBytes, file) == kConfigBytes;
-  const bool closed = con::CloseWrittenFile(file);
+  const bool written = std::fwrite(bytes, 1, kConfigBytes, stream) == kConfigBytes;
   // A file that opened but did not take its 10 bytes (a full disk) is not
   // saved either; the user is told the same way.
-  if (!written || !closed) {
+  if (!written || !file.commit()) {
+    file.abandon();
     ShowMessage("Couldn't Save Config File !");
     return -1;
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/files.h"
 #include "launcher/vorlan.h"
 
 constexpr std::size_t kConfigBytes = 10;
@@ -20,6 +21,10 @@ std::int16_t LoadConfiguration(ConfigSave& config);
 // Writes the record as the whole file: 0; -1 and the save message on row 24
 // when it cannot be written whole.
 std::int16_t SaveConfiguration(ConfigSave config);
+// The same into the settings file's replacement, started by the caller
+// (which may have found it could not be, or given it up): the save message
+// when it is not started or not written whole.
+std::int16_t SaveConfigurationInto(con::ReplacementFile& file, ConfigSave config);
 
 // The file's bytes for the record.
 void EncodeConfig(const ConfigSave& config, std::uint8_t (&bytes)[kConfigBytes]);

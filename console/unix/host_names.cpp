@@ -84,4 +84,26 @@ bool NameForHost(const char* name, char* out, std::size_t size) {
   return true;
 }
 
+// A character of the locale is read whole (under UTF-8 the bytes 0x80-0x9F
+// are also the tails of other characters); a byte that is no character of
+// it goes to the terminal alone, and one of 0x80-0x9F is then a C1 control
+// to a terminal that reads eight-bit controls.
+std::size_t HostCharacterAt(const char* text, bool& control) {
+  const auto byte = static_cast<unsigned char>(*text);
+  if (byte == 0) {
+    control = false;
+    return 0;
+  }
+  std::mbstate_t state{};
+  wchar_t character = 0;
+  std::size_t used = std::mbrtowc(&character, text, std::strlen(text), &state);
+  if (used == kNoCharacter || used == kCutCharacter || used == 0) {
+    used = 1;
+    character = static_cast<wchar_t>(byte);
+  }
+  const bool c1Byte = used == 1 && byte >= 0x80 && byte <= 0x9F;
+  control = character < 0x20 || (character >= 0x7F && character <= 0x9F) || c1Byte;
+  return used;
+}
+
 }  // namespace con

@@ -14,10 +14,12 @@
 
 #include "console/console.h"
 #include "console/memory/memory.h"
+#include "launcher/forms.h"
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/dosbox.h"
 #include "tests/support/folder_entries.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/host_flow.h"
 #include "tests/support/key_script.h"
 #include "tests/support/row_name.h"
@@ -87,6 +89,13 @@ const Flow kFlows[] = {
     // DOSBox-X runs this: DOSBox 0.74 ignores a read-only mount.)
     {"ReadOnlyDrive", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {}, {}, true}),
      2, nullptr, "Couldn't Write LoadWad.bat File!", nullptr, "Couldn't Save Config File !"},
+    // The disk has no room left: DOSBox takes the writes into a cache and
+    // fails only when it writes them out, when every call has said it
+    // wrote. The old files stay whole, and both messages say nothing was
+    // written. (DOSBox-X gets the folder as a FAT image of its own.)
+    {"FullDisk", {"SAMPLE.WAD"}, "{ENTER}{ENTER}",
+     WithSample(FlowFolder{{{"LoadWad.bat", "old line"}, {"Pelvorn.CFG", kSavedSettings}}, {}, {}, false, true}),
+     2, "old line", "Couldn't Write LoadWad.bat File!", nullptr, "Couldn't Save Config File !"},
     {"LoadWadBatIsAFolder", {"SAMPLE.WAD"}, "{ENTER}{ENTER}", WithSample(FlowFolder{{}, {"LoadWad.bat"}, {}}),
      2, nullptr, "Couldn't Write LoadWad.bat File!"},
     // A wildcard name is refused before anything opens it; Esc there
@@ -117,6 +126,10 @@ const Flow kFlows[] = {
     // DOS takes a device's name with its colon as the device too.
     {"DeviceWithItsColonThenFixed", {"SAMPLE.WAD", "NUL:"}, "{ENTER}{END}{BS}{BS}{ENTER}{ENTER}", WithSample(),
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD NU   ", "Can't Open NU"},
+    // And with its colon before an extension.
+    {"DeviceWithItsColonAndAnExtensionThenFixed", {"SAMPLE.WAD", "CON:.WAD"},
+     "{ENTER}{END}{BS}{BS}{BS}{BS}{BS}X{ENTER}{ENTER}", WithSample(),
+     0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD CONX   ", "Can't Open CONX"},
     // "0-" in the deathmatch, then "2-" in the COM port: each is refused and
     // becomes current.
     {"NumbersThatAreNotWholeThenFixed",
@@ -145,7 +158,7 @@ const Flow kFlows[] = {
     // Started on a screen cleared in light grey on blue, the run blanks in
     // that colour and the message line goes back to it.
     {"StartsInTheColourUnderTheCursor", {"SAMPLE.WAD"}, "{ENTER}{ENTER}",
-     WithSample(FlowFolder{{}, {}, {}, false, 0x17}),
+     WithSample(FlowFolder{{}, {}, {}, false, false, 0x17}),
      0, "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD    ", "Current Episode              :     2"},
     {"FiveArgumentsAndAPercent",
      {"SAMPLE.WAD", "100%.WAD", "B.WAD", "C.WAD", "IGNORED.WAD"},
@@ -190,21 +203,33 @@ std::string Cell(const std::string& page, std::size_t at) {
 // How the DOS side gets the flow's keys.
 enum class KeysBy : std::uint8_t { kRedirectedInput, kKeyEvents };
 
+// Whether the flow runs on a drive of its own, E:.
+bool OnMedium(const Flow& flow) { return flow.folder.readOnlyFolder || flow.folder.fullDisk; }
+
 // Puts the flow's folder, PROGRAM and its keys into the box; the command
 // line that runs the flow there. The folder is C:\ itself, or its
 // `subFolder` when one is named; a read-only folder becomes the box's
-// read-only medium, drive E:, which the flow runs on. The program, its keys
-// and what the batch writes stay in C:\.
+// read-only medium, drive E:, which the flow runs on; so does a full disk,
+// mounted there as `disk`. The program, its keys and what the batch writes
+// stay in C:\.
 std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_t>& keys,
-                    const std::string& program, KeysBy keysBy, const std::string& subFolder = "") {
-  const bool onMedium = flow.folder.readOnlyFolder;
+                    const std::string& program, KeysBy keysBy, std::optional<FullDisk>* disk = nullptr,
+                    const std::string& subFolder = "") {
+  const bool onMedium = OnMedium(flow);
   if (onMedium) box.mountMedium();
+  if (flow.folder.fullDisk && disk != nullptr) {
+    disk->emplace(box.path(DosBox::kMedium));
+    EXPECT_TRUE((*disk)->mounted()) << (*disk)->why();
+  }
   std::string where = onMedium ? std::string(DosBox::kMedium) + "/" : "";
   if (!subFolder.empty()) {
     std::filesystem::create_directory(box.path(subFolder));
     where = subFolder + "/";
   }
   for (const auto& [name, bytes] : flow.folder.files) box.putFile(where + name, bytes);
+  if (disk != nullptr && *disk) {
+    EXPECT_TRUE((*disk)->fill()) << "the disk did not fill";
+  }
   for (const std::string& name : flow.folder.folders) std::filesystem::create_directory(box.path(where + name));
   for (const std::string& name : flow.folder.readOnly) {
     const std::string file = subFolder.empty() ? name : where + name;
@@ -270,7 +295,7 @@ constexpr unsigned long kHeapMarginBytes = 1024;
 std::vector<std::string> PutMemoryRun(DosBox& box, const Flow& flow, const std::string& subFolder) {
   std::vector<std::string> lines;
   if (!subFolder.empty()) lines.push_back("CD " + subFolder);
-  lines.push_back(PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput, subFolder));
+  lines.push_back(PutFlow(box, flow, KeyScript(flow.keys), "MEMUSE", KeysBy::kRedirectedInput, nullptr, subFolder));
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   if (!subFolder.empty()) lines.push_back("CD \\");
   return lines;
@@ -315,18 +340,22 @@ constexpr const char* kMemoryFolder = "MEM";
 // leave.
 // With the memory measured, MEMUSE runs the flow once more in the same
 // session, after the screen is kept, on a copy of the flow's folder (MEMUSE
-// writes MEMORY.TXT in the current folder, so not on a read-only drive).
+// writes MEMORY.TXT in the current folder, so not on a read-only or full
+// drive).
 void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy,
                                    Memory memory = Memory::kNotMeasured) {
-  const bool onMedium = flow.folder.readOnlyFolder;
+  const bool onMedium = OnMedium(flow);
   const bool measure = memory == Memory::kMeasured && !onMedium;
   const char* notCompared = nullptr;
   if (kEmulator == Emulator::kDosBoxX && !flow.folder.readOnly.empty()) {
     notCompared = "DOSBox-X's FAT drive lets a program open a read-only file for writing "
                   "(DOS refuses it: access denied)";
   }
-  if (kEmulator == Emulator::kDosBox && onMedium) {
+  if (kEmulator == Emulator::kDosBox && flow.folder.readOnlyFolder) {
     notCompared = "DOSBox 0.74 ignores a read-only mount (mount -ro): DOS writes on such a drive";
+  }
+  if (kEmulator == Emulator::kDosBoxX && flow.folder.fullDisk) {
+    notCompared = "DOSBox-X gets the folder as a FAT image of its own: a full host disk never reaches it";
   }
   if (notCompared != nullptr) {
     if (measure) ExpectMemoryRunWithinMargins(flow);
@@ -334,15 +363,19 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   }
   const std::vector<std::int16_t> keys = KeyScript(flow.keys);
   const FlowOutcome host = RunFlowOnHost(flow.folder, flow.arguments, keys);
+  if (flow.folder.fullDisk && host.exitCode == -1) {
+    GTEST_SKIP() << "a full disk is a tmpfs the test mounts, which needs root (CAP_SYS_ADMIN)";
+  }
   // The cells the run leaves blank keep the start colour to the end.
   EXPECT_EQ(static_cast<std::uint8_t>(host.page.back()), flow.folder.screenColour) << "host build";
 
   DosBox box(kEmulator, machine);
+  std::optional<FullDisk> disk;
   box.putProgram("SCRDUMP");
   std::vector<std::string> lines;
   if (const auto colour = ColourTheScreen(box, flow.folder.screenColour)) lines.push_back(*colour);
   if (onMedium) lines.push_back("E:");
-  lines.push_back(PutFlow(box, flow, keys, "VORLAN", keysBy));
+  lines.push_back(PutFlow(box, flow, keys, "VORLAN", keysBy, &disk));
   for (const std::string& line : box.saveErrorlevel(onMedium ? "C:\\RC.TXT" : "RC.TXT")) lines.push_back(line);
   if (onMedium) lines.push_back("C:");
   lines.push_back("SCRDUMP SCREEN.BIN");
@@ -365,7 +398,7 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   if (flow.alsoShown != nullptr) {
     EXPECT_NE(PageText(host.page).find(flow.alsoShown), std::string::npos) << flow.alsoShown;
   }
-  if (onMedium) {
+  if (flow.folder.readOnlyFolder) {
     EXPECT_FALSE(host.settings) << "host build: Pelvorn.CFG on a read-only folder";
   }
 
@@ -675,6 +708,16 @@ TEST_F(DosRun, InputFromTheNulDeviceEndsAsEsc) {
   EXPECT_EQ(box.file("RC.TXT"), "1\r\n");
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
+// A device DOS knows beyond the listed ones (the EMS driver's EMMXXXX0,
+// which DOSBox has with EMS on) is refused as they are, by DOS's word on
+// the opened name, and becomes current: only the name fixed there reaches
+// the batch line.
+TEST_F(DosRun, ADeviceDosKnowsIsRefusedAsTheListedOnes) {
+  runWithKeys("VORLAN SAMPLE.WAD EMMXXXX0", "{ENTER}{END}{BS}X{ENTER}{ENTER}");
+  EXPECT_EQ(box.file("RC.TXT"), "0\r\n");
+  EXPECT_EQ(box.file("LOADWAD.BAT"), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE SAMPLE.WAD EMMXXXXX   ");
 }
 
 // A path longer than a name field is refused before the forms, with one

@@ -149,6 +149,10 @@ const NameCase kNames[] = {
     {"DeviceAfterASlash", "maps/lpt1.wad", true, kDevice},
     {"DeviceWithItsColon", "NUL:", true, kDevice},
     {"DeviceWithItsColonAfterADrive", "C:con:", true, kDevice},
+    // DOS takes "CON:.WAD" for the console too.
+    {"DeviceWithItsColonAndAnExtension", "CON:.WAD", true, kDevice},
+    {"DeviceWithItsColonAndAnExtensionInAPath", "c:\\x\\nul:.txt", true, kDevice},
+    {"DriveBeforeAName", "A:NULL.WAD", true, kNone},
     {"DeviceAsAFolderOnly", "CON\\A.WAD", true, kNone},
     {"LongerThanADevice", "CONSOLE.WAD", true, kNone},
     {"ShorterThanADevice", "CO.WAD", true, kNone},

@@ -74,10 +74,10 @@ TEST_P(FolderNames, AreReadFromTheRegularFileOfThatNameInAnyCase) {
 }
 
 TEST_P(FolderNames, AreWrittenIntoTheFileTheyAreReadFrom) {
-  std::FILE* file = con::CreateRegularFile(GetParam().wanted, "wb");
-  ASSERT_NE(file, nullptr);
-  std::fputs("new", file);
-  ASSERT_TRUE(con::CloseWrittenFile(file));
+  con::ReplacementFile file;
+  ASSERT_TRUE(file.start(GetParam().wanted, "wb"));
+  std::fputs("new", file.stream());
+  ASSERT_TRUE(file.commit());
   EXPECT_EQ(FileBytes(GetParam().used), "new");
   for (const std::string& entry : GetParam().entries) {
     if (entry != GetParam().used && entry.back() != '/') {

@@ -2,6 +2,7 @@
 // for a run.
 #include "launcher/options.h"
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -99,5 +100,51 @@ TEST(NameThatDoesNotFit, IsRefusedInOneLineWithControlCharactersShownAsQuestionM
   std::fclose(out);
   EXPECT_EQ(text, "vorlan: name longer than 50 characters: " + kFifty + "??[2J.WAD\n");
 }
+
+// C1 controls go to the terminal no more than C0 ones: under UTF-8 the
+// characters U+0080-U+009F (an eight-bit CSI is U+009B) and any byte that
+// is no character, in a one-byte locale the bytes 0x80-0x9F. Other
+// characters whose bytes fall there stay whole.
+struct ControlCase {
+  const char* name;
+  const char* locale;
+  std::string tail;   // after the fifty characters
+  std::string shown;  // what the line shows of it
+};
+
+void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.name; }
+
+const ControlCase kControls[] = {
+    {"EightBitCsiByte", "C", "\x9B" "2J.WAD", "?2J.WAD"},
+    {"EveryC1Byte", "C", "\x80\x9F.WAD", "??.WAD"},
+    {"ByteAboveC1", "C", "\xA0\xE9.WAD", "\xA0\xE9.WAD"},
+    {"Utf8Csi", "C.UTF-8", "\xC2\x9B" "2J.WAD", "?2J.WAD"},
+    {"Utf8FirstAndLastC1", "C.UTF-8", "\xC2\x80\xC2\x9F.WAD", "??.WAD"},
+    {"Utf8LoneC1Byte", "C.UTF-8", "\x9B" "2J.WAD", "?2J.WAD"},
+    {"Utf8CharacterEndingInA9BByte", "C.UTF-8", "\xC5\x9B.WAD", "\xC5\x9B.WAD"},
+    {"Utf8NoBreakSpace", "C.UTF-8", "\xC2\xA0.WAD", "\xC2\xA0.WAD"},
+};
+
+class NameWithControls : public ::testing::TestWithParam<ControlCase> {
+ protected:
+  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+TEST_P(NameWithControls, ShowsTheTerminalNoControl) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, GetParam().locale), nullptr) << GetParam().locale;
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(PrintNameDoesNotFit(out, (kFifty + GetParam().tail).c_str()));
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_EQ(text, "vorlan: name longer than 50 characters: " + kFifty + GetParam().shown + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NameWithControls, ::testing::ValuesIn(kControls),
+                         [](const ::testing::TestParamInfo<ControlCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

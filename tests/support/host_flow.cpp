@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "console/console.h"
 #include "console/dos/cursor_shapes.h"
@@ -11,6 +12,7 @@
 #include "launcher/run.h"
 #include "launcher/vorlan.h"
 #include "tests/support/command_line.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/read_only.h"
 #include "tests/support/scratch_dir.h"
 
@@ -42,7 +44,18 @@ void PrepareFolder(const FlowFolder& folder) {
 FlowOutcome RunFlowOnHost(const FlowFolder& folder, const std::vector<std::string>& arguments,
                           const std::vector<std::int16_t>& keys) {
   ScratchDir scratch;
+  // A full disk is a file system of its own, mounted on a folder the run
+  // goes into.
+  std::optional<FullDisk> disk;
+  if (folder.fullDisk) {
+    mkdir("DISK", 0755);
+    disk.emplace("DISK");
+    if (!disk->mounted() || chdir("DISK") != 0) return {};
+  }
   PrepareFolder(folder);
+  if (disk) {
+    EXPECT_TRUE(disk->fill()) << "the disk did not fill";
+  }
   con::MemoryConsole console;
   console.setDryHandler(KeepGoingOnDryScript);
   for (std::int16_t key : keys) console.pushKey(key);
@@ -66,6 +79,7 @@ FlowOutcome RunFlowOnHost(const FlowFolder& folder, const std::vector<std::strin
   outcome.settings = RegularFileBytes("Pelvorn.CFG");
   if (folder.readOnlyFolder) SetImmutable(".", false);
   for (const std::string& name : folder.readOnly) SetImmutable(name, false);
+  if (disk && chdir("..") != 0) ADD_FAILURE() << "cannot leave the full disk";
   return outcome;
 }
 

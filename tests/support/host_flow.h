@@ -15,6 +15,7 @@ struct FlowFolder {
   std::vector<std::string> folders;          // sub-folders to make
   std::vector<std::string> readOnly;         // files no one may write
   bool readOnlyFolder = false;               // nothing may be made or written in it
+  bool fullDisk = false;                     // its disk has no room left once the files are in
   // The colour the screen was cleared in before the run, the one under the
   // cursor when it starts.
   std::uint8_t screenColour = 0x07;
@@ -35,7 +36,8 @@ struct FlowOutcome {
 
 // Runs RunLauncher with the arguments and the keys (codes as the console
 // gives them; Esc once they are used up, as at the end of a redirected
-// input), then leaves the screen as the DOS console does at its end.
+// input), then leaves the screen as the DOS console does at its end. A
+// full disk that cannot be had (not root) gives no outcome: exitCode -1.
 FlowOutcome RunFlowOnHost(const FlowFolder& folder, const std::vector<std::string>& arguments,
                           const std::vector<std::int16_t>& keys);
 
