@@ -13,12 +13,23 @@ namespace {
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
+bool LooksLikeAnOption(const char* argument) {
+  return argument[0] == '-' || argument[0] == con::kHomeSwitchCharacter;
+}
+
 // What the program does, between the home's synopsis and its details.
 constexpr const char* kUsageAbout =
     "Prepares the start of a networked game. The first form asks for the WAD file\n"
     "and up to three add-on WADs; the WAD is scanned for its first level code\n"
     "(E digit M digit). The second form asks for episode, level, skill,\n"
     "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n";
+
+// Below the version: who holds the copyright and under which licence.
+constexpr const char* kVersionNotice =
+    "Copyright (C) 2026-2027 The Vorlan developers\n"
+    "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // The characters a name has in the forms: its code page 437 form, made
 // from a copy; -1 when no copy can be had.
@@ -48,6 +59,12 @@ CommandLineAsks TakeOptions(int& argc, char* argv[]) {
       if (Is(argument, "--")) {
         optionsEnded = true;
         continue;
+      }
+      if (LooksLikeAnOption(argument)) {
+        argv[1] = argv[i];
+        argv[2] = nullptr;
+        argc = 2;
+        return CommandLineAsks::kUnknownOption;
       }
     }
     argv[kept++] = argv[i];
@@ -82,11 +99,21 @@ bool PrintNameDoesNotFit(std::FILE* out, const char* name) {
   return std::fputc('\n', out) != EOF && std::fflush(out) == 0;
 }
 
+bool PrintUnknownOption(std::FILE* out, const char* option) {
+  // Control characters would break the one line; they show as '?'.
+  if (std::fputs("vorlan: unknown option ", out) == EOF) return false;
+  for (const char* p = option; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (std::fputc(byte < ' ' || byte == 127 ? '?' : byte, out) == EOF) return false;
+  }
+  return std::fprintf(out, " (see vorlan %s)\n", con::kHomeHelpOption) >= 0 && std::fflush(out) == 0;
+}
+
 bool PrintUsage(std::FILE* out) {
   return std::fprintf(out, "%s\n%s\n%s", kUsageSynopsis, kUsageAbout, kUsageDetails) >= 0 &&
          std::fflush(out) == 0;
 }
 
 bool PrintVersion(std::FILE* out) {
-  return std::fprintf(out, "%s\n", kProgramTitle) >= 0 && std::fflush(out) == 0;
+  return std::fprintf(out, "%s\n%s", kProgramTitle, kVersionNotice) >= 0 && std::fflush(out) == 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/exit_codes.h"
 #include "console/console.h"
 #include "console/files.h"
 #include "launcher/batch.h"
@@ -18,11 +19,6 @@
 #include "toolkit/field.h"
 
 namespace {
-
-// Exit codes.
-constexpr int kAccepted = 0;
-constexpr int kCancelled = 1;
-constexpr int kBatchNotWritten = 2;
 
 constexpr const char* kDefaultDigit = "1";
 
@@ -74,13 +70,13 @@ long WriteFiles(const WadStuff& wad) {
 int ReportBatchFile(long length) {
   if (length < 0) {
     ShowMessage("Couldn't Write %s File!", kBatchFileName);
-    return kBatchNotWritten;
+    return exitcode::kBatchNotWritten;
   }
   if (length > kDosLineLimit) {
     ShowMessage("%s Line Is %ld Characters: DOS Cuts It At %ld!", kBatchFileName, length,
                 kDosLineLimit);
   }
-  return kAccepted;
+  return exitcode::kAccepted;
 }
 
 }  // namespace
@@ -108,7 +104,7 @@ int RunLauncher(int argc, char* argv[]) {
   if (namesAccepted) ShowMapHint(maps);
   if (!namesAccepted || GetRestOfParameters(wad) != FK_ENTER) {
     cleanUp(wad);
-    return kCancelled;
+    return exitcode::kCancelled;
   }
   ClearRefusal();
   const long length = WriteFiles(wad);

@@ -1,5 +1,6 @@
 #include "console/dos/dos_console.h"
 
+#include "common/exit_codes.h"
 #include "console/console.h"
 #include "console/dos/cursor_shapes.h"
 #include "console/keys.h"
@@ -16,7 +17,6 @@ constexpr std::uint8_t kColourText80x25 = 3;
 constexpr std::uint8_t kBreakVector = 0x23;
 constexpr std::int16_t kStandardInput = 0;
 constexpr std::int16_t kCtrlC = 3;
-constexpr std::uint8_t kBreakExitCode = 130;
 // More than the BIOS ring holds (15 keys, or a larger ring set up by a
 // keyboard program).
 constexpr int kQueuedKeysSeen = 64;
@@ -171,7 +171,7 @@ bool DosConsole::escapeWaiting() {
 
 void EndRunOnBreak() {
   home.close();
-  dos::dosExit(kBreakExitCode);
+  dos::dosExit(exitcode::kBreak);
 }
 
 // Ctrl-C and Ctrl-Break are only noted while a section is open; the end of
@@ -202,5 +202,6 @@ std::uint32_t HomeMilliseconds() {
 }
 
 const char* const kHomeHelpOption = "/?";
+const char kHomeSwitchCharacter = '/';
 
 }  // namespace con
