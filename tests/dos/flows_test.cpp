@@ -625,6 +625,40 @@ TEST_F(DosRun, APathLongerThanItsFieldIsRefusedBeforeTheForms) {
   for (int y = 0; y < 25; ++y) EXPECT_EQ(dump->rowText(y).find("Vorlan V1.0"), std::string::npos);
 }
 
+// A switch VORLAN does not know (a "/" one but "/?", or a "-" one) is
+// refused before the forms with one line and errorlevel 5; after "--" a
+// "/" word is a name, which the form gets.
+TEST_F(DosRun, AnUnknownSwitchIsRefusedBeforeTheForms) {
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ESC}")));
+  std::vector<std::string> lines = {"VORLAN -- /h < KEYS.IN"};
+  for (const std::string& line : box.saveErrorlevel("NAME.RC")) lines.push_back(line);
+  lines.push_back("CLS");
+  const char* switches[] = {"/h", "-x", "/HELP"};
+  for (int k = 0; k < 3; ++k) {
+    lines.push_back(std::string("VORLAN ") + switches[k] + " SAMPLE.WAD < KEYS.IN");
+    for (const std::string& line : box.saveErrorlevel("SW" + std::to_string(k) + ".RC")) {
+      lines.push_back(line);
+    }
+  }
+  lines.push_back("SCRDUMP SCREEN.BIN");
+  run(lines);
+  EXPECT_EQ(box.file("NAME.RC"), "1\r\n") << "after --, /h went to the form";
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  std::vector<std::string> shown;
+  for (int y = 0; y < 25; ++y) {
+    if (dump->rowText(y).rfind("vorlan: ", 0) == 0) shown.push_back(dump->rowText(y));
+  }
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(box.file("SW" + std::to_string(k) + ".RC"), "5\r\n") << switches[k];
+    expected.push_back(std::string("vorlan: unknown option ") + switches[k] + " (see vorlan /?)");
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
+}
+
 // Started from 40-column text or from 80 x 50, the program sets 80 x 25
 // colour text mode: its screen is the same as from that mode.
 TEST_F(DosRun, SetsColourTextModeWhenTheScreenIsInAnother) {
