@@ -102,7 +102,10 @@ int RunLauncher(int argc, char* argv[]) {
   notice.erase();
   if (notice.cancelled()) ClearMessage();
   if (namesAccepted) ShowMapHint(maps);
-  if (!namesAccepted || GetRestOfParameters(wad) != FK_ENTER) {
+  // The keys' hint goes on every way out: the last screen is the forms'.
+  const bool accepted = namesAccepted && GetRestOfParameters(wad) == FK_ENTER;
+  EraseKeyHint();
+  if (!accepted) {
     cleanUp(wad);
     return exitcode::kCancelled;
   }

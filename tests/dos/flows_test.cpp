@@ -543,6 +543,44 @@ TEST_P(LoadWadInTheShell, HandsTheSetupProgramExactlyTheForms) {
 INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// While either form waits, row 22 names the main keys in the normal
+// attribute; a run that ends by Esc or Enter leaves the row blank. Ctrl-C
+// ends the run where it stands, so its screen shows the waiting form.
+TEST_F(DosRun, FormsShowTheKeysHintWhileTheyWaitAndTheRunErasesIt) {
+  struct HintRun {
+    const char* keys;
+    int formRow;           // a row of the form the run ended on
+    const char* formText;  // its text there
+    bool hinted;           // whether row 22 shows the hint
+  };
+  const HintRun runs[] = {
+      {"\x03", 5, "Enter Wad File Name                SAMPLE.WAD", true},
+      {"{ENTER}\x03", 10, "Current Episode              :     2", true},
+      {"{ESC}", 5, "Enter Wad File Name                SAMPLE.WAD", false},
+      {"{ENTER}{ENTER}", 10, "Current Episode              :     2", false},
+  };
+  std::vector<std::string> lines;
+  for (int k = 0; k < 4; ++k) {
+    const std::string keys = "KEYS" + std::to_string(k) + ".IN";
+    box.putFile(keys, KeyBytes(KeyScript(runs[k].keys)));
+    lines.push_back("VORLAN SAMPLE.WAD < " + keys);
+    lines.push_back("SCRDUMP SCREEN" + std::to_string(k) + ".BIN");
+  }
+  run(lines);
+  const std::string hint = "Enter Accept  Esc Cancel  Tab/Arrows Move  Ins Overwrite";
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(runs[k].keys);
+    const std::optional<ScreenDump> dump = box.screen("SCREEN" + std::to_string(k) + ".BIN");
+    ASSERT_TRUE(dump) << box.log();
+    EXPECT_EQ(dump->rowText(runs[k].formRow), runs[k].formText);
+    EXPECT_EQ(dump->rowText(22), runs[k].hinted ? hint : "");
+    for (int x = 0; x < 80; ++x) {
+      EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(dump->page[(22 * 80 + x) * 2 + 1])), 0x07)
+          << "cell " << x;
+    }
+  }
+}
+
 // Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
 // second form ends the run with 130 and writes nothing.
 TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {

@@ -24,9 +24,13 @@ constexpr int kBrightWhite = 15;
 constexpr int kTerminalGreen = 2;  // PC 2
 constexpr int kTerminalBlue = 4;   // PC 1
 constexpr int kTerminalRed = 1;    // PC 4
+constexpr int kTerminalGrey = 7;   // PC 7
+constexpr int kTerminalBlack = 0;  // PC 0
 
 const char kWadWithCode[] = "PWAD\x01\0\0\0\x0C\0\0\0\x0C\0\0\0\0\0\0\0E2M4\0\0\0\0";
 const std::string kDefaultSettings("\x02\0\0\0\x01\0\0\0\x02\0", 10);
+// The line of keys a waiting form shows on row 22, in the terminal's own colours.
+const char kKeyHint[] = "Enter Accept  Esc Cancel  Tab/Arrows Move  Ins Overwrite";
 
 class LauncherInTerminal : public tmux::TmuxTest {
  protected:
@@ -94,6 +98,14 @@ class LauncherInTerminal : public tmux::TmuxTest {
       expectColours(0, y, 19, kBrightWhite, kTerminalBlue);
       expectColours(35, y, 40, kBrightWhite, kTerminalRed);
     }
+    expectKeyHint();
+  }
+
+  void expectKeyHint() {
+    const std::vector<std::string> shown = lines();
+    ASSERT_GE(shown.size(), 23u);
+    EXPECT_EQ(shown[22], kKeyHint);
+    expectColours(0, 22, 56, kTerminalGrey, kTerminalBlack);
   }
 
   void expectSecondForm(const char* episode, const char* level) {
@@ -111,6 +123,7 @@ class LauncherInTerminal : public tmux::TmuxTest {
       expectColours(35, places[i], 5, kBrightWhite, kTerminalRed);
     }
     EXPECT_EQ(shown[14], "");
+    expectKeyHint();
   }
 };
 
@@ -130,6 +143,7 @@ TEST_F(LauncherInTerminal, AcceptedRunWritesBothFiles) {
   // The launcher's row 24 is right above; the shell may have scrolled.
   const int shift = 24 - exitRow;
   EXPECT_EQ(shown[23 - shift], "Couldn't Load Config File !");
+  EXPECT_EQ(shown[22 - shift], "") << "the keys' hint is gone";
   EXPECT_EQ(shown[10 - shift], "Current Episode              :     2");
   EXPECT_EQ(shown[5 - shift], "Enter Wad File Name" + std::string(16, ' ') + "A.WAD");
 }
