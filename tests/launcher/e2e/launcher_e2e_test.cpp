@@ -354,6 +354,15 @@ TEST_P(LauncherRedirected, UsesTheControllingTerminal) {
   EXPECT_EQ(FileBytes(path("log.txt")).value_or(""), "");
 }
 
+// A signal gives that terminal back as it gives standard input back.
+TEST_P(LauncherRedirected, CtrlCGivesTheControllingTerminalBack) {
+  start(std::string("A.WAD ") + GetParam());
+  sendKeys("C-c");
+  expectEndedRestored(128 + SIGINT);
+  expectNoFiles();
+  EXPECT_EQ(FileBytes(path("log.txt")).value_or(""), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Redirections, LauncherRedirected,
                          ::testing::Values("</dev/null", ">log.txt", "</dev/null >log.txt"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
