@@ -214,6 +214,7 @@ int wherex() { return state.column; }
 int wherey() { return state.row; }
 int cursorShape() { return state.shape; }
 std::uint8_t currentAttribute() { return state.attribute; }
+std::uint8_t normalAttribute() { return state.startAttribute; }
 
 bool isBlankCell(std::uint8_t character, std::uint8_t colour) {
   const bool blankGlyph = character == 0x00 || character == 0x20 || character == 0xFF;

@@ -71,6 +71,8 @@ int wherex();
 int wherey();
 int cursorShape();
 std::uint8_t currentAttribute();
+// The attribute normvideo returns to: what the screen had at the start.
+std::uint8_t normalAttribute();
 
 // Holds off the signals that end the program for as long as it lives, so a
 // file being written is never left half done; they are acted on when the

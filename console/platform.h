@@ -21,5 +21,8 @@ std::uint32_t HomeMilliseconds();
 // How a user of this home asks a program for its usage besides "--help":
 // "/?" on DOS; on Unix "--help" itself.
 extern const char* const kHomeHelpOption;
+// What starts an option besides '-': '/' on DOS, where switches are
+// written so; on Unix '-' itself.
+extern const char kHomeSwitchCharacter;
 
 }  // namespace con

@@ -1,6 +1,8 @@
 # Where DOS enters the program: the start of the .COM, and the handlers
 # DOS and the BIOS call (Ctrl-Break and critical errors). Everything else of
 # the start-up is in start.cpp.
+#include "common/exit_codes.h"
+
     .code16
 
     .section .startup, "ax"
@@ -61,7 +63,7 @@ _start:
     movw $(processorMessageEnd - processorMessage), %cx
     movw $processorMessage, %dx
     int $0x21
-    movw $0x4C09, %ax
+    movw $(0x4C00 + VORLAN_EXIT_OLD_PROCESSOR), %ax
     int $0x21
 processorMessage:
     .ascii "VORLAN needs a 386 or later.\r\n"

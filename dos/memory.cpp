@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/exit_codes.h"
 #include "dos/lib/heap.h"
 #include "dos/runtime.h"
 #include "dos/services.h"
@@ -59,7 +60,7 @@ int __cxa_atexit(void (*function)(void*), void* object, void*) {
 [[noreturn]] void __cxa_pure_virtual() {
   static const char kMessage[] = "pure virtual function called\r\n";
   dos::dosWrite(2, kMessage, sizeof kMessage - 1);
-  dos::dosExit(255);
+  dos::dosExit(exitcode::kRuntimeFault);
 }
 
 // One thread: a guard byte of 0 means the local is not built yet.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/exit_codes.h"
 #include "dos/runtime.h"
 #include "dos/services.h"
 
@@ -126,7 +127,7 @@ std::size_t StackDeepestUse() {
 void RefuseToStart() {
   static const char kMessage[] = "Not enough memory: a full 64 KiB segment is needed.\r\n";
   dos::dosWrite(2, kMessage, sizeof kMessage - 1);
-  dos::dosExit(8);
+  dos::dosExit(exitcode::kNoWholeSegment);
 }
 
 void StartProgram() {

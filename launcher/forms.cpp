@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "console/console.h"
 #include "console/files.h"
 #include "launcher/batch.h"
 #include "launcher/message.h"
 #include "launcher/record.h"
+#include "toolkit/dtext.h"
 #include "toolkit/screen.h"
 
 namespace {
@@ -25,6 +27,11 @@ constexpr std::int16_t kNameLength = static_cast<std::int16_t>(kNameBufferBytes 
 constexpr std::int16_t kValueColumn = 35;
 constexpr std::int16_t kValueWidth = 5;
 constexpr std::int16_t kValueLength = 2;
+
+// The main keys, shown while a form waits on a row that no message uses and
+// that a terminal of 80 x 24 has.
+constexpr const char* kKeyHint = "Enter Accept  Esc Cancel  Tab/Arrows Move  Ins Overwrite";
+constexpr std::int16_t kKeyHintRow = 22;
 
 constexpr const char* kNamePrompts[4] = {"Enter Wad File Name", "Enter Wad Additon 1",
                                          "Enter Wad Additon 2", "Enter Wad Additon 3"};
@@ -51,6 +58,11 @@ bool CopyNames(const WadStuff& wad, char* (&buffers)[4]) {
   return true;
 }
 
+// Drawn straight into the screen, in the normal attribute as the screen was
+// cleared: it needs no memory, so a form that has too little still says
+// which keys do what.
+void ShowKeyHint() { OutString(0, kKeyHintRow, kKeyHint, con::normalAttribute()); }
+
 void AddNameForm(Screen& form, char* (&buffers)[4]) {
   form.addTitle(kProgramTitle, 27, 2, kHeadingFg, kHeadingBg);
   form.addTitle("Written By Merrowick", 28, 3, kHeadingFg, kHeadingBg);
@@ -70,6 +82,10 @@ void AddValueLine(Screen& form, const char* prompt, std::int16_t row, void* vari
 }
 
 }  // namespace
+
+void EraseKeyHint() {
+  for (int x = 0; x < con::kColumns; ++x) DirectText(x, kKeyHintRow, ' ', con::normalAttribute());
+}
 
 std::int16_t WadNameValidator(char* text) {
   WadNameFault fault = FindWadNameFault(text);
@@ -119,6 +135,7 @@ std::int16_t GetWadName(WadStuff& wad) {
   char* buffers[4] = {};
   if (!CopyNames(wad, buffers)) return -1;
   AddNameForm(form, buffers);
+  ShowKeyHint();
   form.show();
   // A form that could not take its fields (no memory) counts as cancelled.
   if (form.activate() != FK_ENTER) {
@@ -145,6 +162,7 @@ std::int16_t GetRestOfParameters(WadStuff& wad) {
                NumberValidator);
   AddValueLine(form, "Enter N.0 Players For IPX    :", 17, &wad.ipxPlayers, FT_INT,
                NumberValidator);
+  ShowKeyHint();
   form.show();
   return form.activate();
 }

@@ -17,6 +17,10 @@ std::int16_t GetWadName(WadStuff& wad);
 // accepted.
 std::int16_t GetRestOfParameters(WadStuff& wad);
 
+// Blanks the row of the keys' hint that both forms show, as the screen was
+// cleared: the run's last screen has none.
+void EraseKeyHint();
+
 // The validator of the four name fields: refuses a name that would change
 // what the batch line does, and says why on the message line.
 std::int16_t WadNameValidator(char* text);

@@ -2,6 +2,7 @@
 // machine's console.
 #include <cstdio>
 
+#include "common/exit_codes.h"
 #include "console/files.h"
 #include "console/platform.h"
 #include "launcher/options.h"
@@ -9,8 +10,13 @@
 
 int main(int argc, char* argv[]) {
   switch (TakeOptions(argc, argv)) {
-    case CommandLineAsks::kUsage: return PrintUsage(stdout) ? 0 : 1;
-    case CommandLineAsks::kVersion: return PrintVersion(stdout) ? 0 : 1;
+    case CommandLineAsks::kUsage:
+      return PrintUsage(stdout) ? exitcode::kAccepted : exitcode::kTextNotWritten;
+    case CommandLineAsks::kVersion:
+      return PrintVersion(stdout) ? exitcode::kAccepted : exitcode::kTextNotWritten;
+    case CommandLineAsks::kUnknownOption:
+      PrintUnknownOption(stderr, argv[1]);
+      return exitcode::kUnknownOption;
     case CommandLineAsks::kRun: break;
   }
   // Refused before the console is taken: the line stays on the screen and
@@ -18,12 +24,12 @@ int main(int argc, char* argv[]) {
   con::UseHostSpelling();
   if (const char* name = FindNameThatDoesNotFit(argc, argv)) {
     PrintNameDoesNotFit(stderr, name);
-    return kNameDoesNotFitExit;
+    return exitcode::kNameDoesNotFit;
   }
   const char* reason = nullptr;
   if (!con::OpenHomeConsole(reason)) {
     std::fprintf(stderr, "vorlan: %s\n", reason);
-    return 3;
+    return exitcode::kNoConsole;
   }
   const int code = RunLauncher(argc, argv);
   con::CloseHomeConsole();

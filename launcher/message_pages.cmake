@@ -4,7 +4,8 @@
 # refusal, the settings file's row), to OutString (the scan's notice) and
 # to the maps row's HintLine, as a literal or as a k... constant holding
 # one. A page tells a message when its text, with the page's line breaks
-# and runs of blanks read as one blank, holds the message with each of its
+# and runs of blanks read as one blank, holds the message (its runs of
+# blanks read as one too) with each of its
 # conversions (%s, %d, %ld) filled in by a name or a number.
 # Writes STAMP when every message is there; otherwise stops, naming each
 # message and the page it is missing from.
@@ -140,6 +141,8 @@ foreach(source IN LISTS sources)
     elseif(call MATCHES "(k[A-Za-z0-9_]+)$")
       set(message "${constant_${CMAKE_MATCH_1}}")
     endif()
+    # A message's runs of blanks read as one, as the pages' do.
+    string(REGEX REPLACE "  +" " " message "${message}")
     # A text without a word of its own (blanks that erase, "%s", the "-"
     # between two maps) says nothing by itself.
     string(REGEX REPLACE "%[-0-9.]*l?[sdG]" "" words "${message}")

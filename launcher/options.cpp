@@ -13,12 +13,23 @@ namespace {
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
+bool LooksLikeAnOption(const char* argument) {
+  return argument[0] == '-' || argument[0] == con::kHomeSwitchCharacter;
+}
+
 // What the program does, between the home's synopsis and its details.
 constexpr const char* kUsageAbout =
     "Prepares the start of a networked game. The first form asks for the WAD file\n"
     "and up to three add-on WADs; the WAD is scanned for its first level code\n"
     "(E digit M digit). The second form asks for episode, level, skill,\n"
     "deathmatch (-1), COM port, link type (-1 IPX, 0 serial) and IPX players.\n";
+
+// Below the version: who holds the copyright and under which licence.
+constexpr const char* kVersionNotice =
+    "Copyright (C) 2026-2027 The Vorlan developers\n"
+    "License MIT: the MIT License <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // The characters a name has in the forms: its code page 437 form, made
 // from a copy; -1 when no copy can be had.
@@ -49,6 +60,12 @@ CommandLineAsks TakeOptions(int& argc, char* argv[]) {
         optionsEnded = true;
         continue;
       }
+      if (LooksLikeAnOption(argument)) {
+        argv[1] = argv[i];
+        argv[2] = nullptr;
+        argc = 2;
+        return CommandLineAsks::kUnknownOption;
+      }
     }
     argv[kept++] = argv[i];
   }
@@ -69,21 +86,35 @@ const char* FindNameThatDoesNotFit(int argc, char* const argv[]) {
   return nullptr;
 }
 
-bool PrintNameDoesNotFit(std::FILE* out, const char* name) {
-  // Control characters (C1 too, where the terminal reads them: an eight-bit
-  // CSI) would break the one line or drive the terminal; they show as '?'.
-  if (std::fprintf(out, "vorlan: name longer than %d characters: ",
-                   static_cast<int>(kNameBufferBytes - 1)) < 0) {
-    return false;
-  }
-  for (const char* p = name; *p != '\0';) {
+namespace {
+
+// Writes a command-line word into a one-line report. Control characters
+// (C1 too, where the terminal reads them: an eight-bit CSI) would break the
+// line or drive the terminal; they show as '?'.
+bool PrintWordShownSafely(std::FILE* out, const char* word) {
+  for (const char* p = word; *p != '\0';) {
     bool control = false;
     const std::size_t bytes = con::HostCharacterAt(p, control);
     const bool written = control ? std::fputc('?', out) != EOF : std::fwrite(p, 1, bytes, out) == bytes;
     if (!written) return false;
     p += bytes;
   }
-  return std::fputc('\n', out) != EOF && std::fflush(out) == 0;
+  return true;
+}
+
+}  // namespace
+
+bool PrintNameDoesNotFit(std::FILE* out, const char* name) {
+  if (std::fprintf(out, "vorlan: name longer than %d characters: ",
+                   static_cast<int>(kNameBufferBytes - 1)) < 0) {
+    return false;
+  }
+  return PrintWordShownSafely(out, name) && std::fputc('\n', out) != EOF && std::fflush(out) == 0;
+}
+
+bool PrintUnknownOption(std::FILE* out, const char* option) {
+  if (std::fputs("vorlan: unknown option ", out) == EOF || !PrintWordShownSafely(out, option)) return false;
+  return std::fprintf(out, " (see vorlan %s)\n", con::kHomeHelpOption) >= 0 && std::fflush(out) == 0;
 }
 
 bool PrintUsage(std::FILE* out) {
@@ -92,5 +123,5 @@ bool PrintUsage(std::FILE* out) {
 }
 
 bool PrintVersion(std::FILE* out) {
-  return std::fprintf(out, "%s\n", kProgramTitle) >= 0 && std::fflush(out) == 0;
+  return std::fprintf(out, "%s\n%s", kProgramTitle, kVersionNotice) >= 0 && std::fflush(out) == 0;
 }

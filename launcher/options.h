@@ -1,21 +1,25 @@
 // The command line's options, read before anything else is touched: the
 // usage and the version go to standard output, with no terminal and no file
-// involved; every other argument is a WAD name, as it always was.
+// involved; an option the program does not know is refused on standard
+// error; every other argument is a WAD name.
 #pragma once
 
 #include <cstdio>
 
-enum class CommandLineAsks { kRun, kUsage, kVersion };
+enum class CommandLineAsks { kRun, kUsage, kVersion, kUnknownOption };
 
-// Looks through argv[1] to argv[argc - 1]: "--help" (or the home's own help
-// option, "/?" on DOS) asks for the usage and "--version" for the version,
-// whichever comes first; "--" ends the options, so a file named "--help"
-// can still be given after it. For a run the options are taken out and the
-// WAD names moved down in order, argc and argv then holding only them.
+// Looks through argv[1] to argv[argc - 1] in order, and the first option
+// decides: "--help" (or the home's own help option, "/?" on DOS) asks for
+// the usage, "--version" for the version, and any other argument that
+// starts with '-' (or with the home's switch character, '/' on DOS) is an
+// unknown option; argv[1] is then that option, and argc 2. "--" ends the
+// options, so a file named "--help" or "-x" can still be given after it.
+// For a run the options are taken out and the WAD names moved down in
+// order, argc and argv then holding only them.
 CommandLineAsks TakeOptions(int& argc, char* argv[]);
-
-// Exit code of a run refused because a name does not fit its field.
-constexpr int kNameDoesNotFitExit = 4;
+// The one line that refuses an unknown option; false when it could not be
+// written.
+bool PrintUnknownOption(std::FILE* out, const char* option);
 
 // The first of the names a run takes (argv[1] to argv[4], after
 // TakeOptions) that is longer in code page 437 than the 50 characters of a

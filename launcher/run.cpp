@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/exit_codes.h"
 #include "console/console.h"
 #include "console/files.h"
 #include "launcher/batch.h"
@@ -18,11 +19,6 @@
 #include "toolkit/field.h"
 
 namespace {
-
-// Exit codes.
-constexpr int kAccepted = 0;
-constexpr int kCancelled = 1;
-constexpr int kBatchNotWritten = 2;
 
 constexpr const char* kDefaultDigit = "1";
 
@@ -94,13 +90,13 @@ ConfigSave SettingsOf(const WadStuff& wad) {
 int ReportBatchFile(BatchLineLength length) {
   if (length.bytes < 0) {
     ShowMessage("Couldn't Write %s File!", kBatchFileName);
-    return kBatchNotWritten;
+    return exitcode::kBatchNotWritten;
   }
   if (length.reach > kDosLineLimit) {
     ShowMessage("%s Line Is %ld Characters: DOS Cuts It At %ld!", kBatchFileName, length.bytes,
                 kDosLineLimit);
   }
-  return kAccepted;
+  return exitcode::kAccepted;
 }
 
 }  // namespace
@@ -126,9 +122,12 @@ int RunLauncher(int argc, char* argv[]) {
   notice.erase();
   if (notice.cancelled()) ClearMessage();
   if (namesAccepted) ShowMapHint(maps);
-  if (!namesAccepted || GetRestOfParameters(wad) != FK_ENTER) {
+  // The keys' hint goes on every way out: the last screen is the forms'.
+  const bool accepted = namesAccepted && GetRestOfParameters(wad) == FK_ENTER;
+  EraseKeyHint();
+  if (!accepted) {
     cleanUp(wad);
-    return kCancelled;
+    return exitcode::kCancelled;
   }
   ClearRefusal();
   const BatchLineLength length = WriteFiles(wad);

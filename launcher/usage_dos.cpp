@@ -13,7 +13,8 @@ const char* const kUsageDetails =
     "\n"
     "Errorlevels: 0 accepted, 1 cancelled with Esc, 2 LOADWAD.BAT not written,\n"
     "3 no 80 x 25 colour text screen, 4 a path longer than 50 characters,\n"
-    "8 not enough memory (a whole 64 KiB segment is needed), 9 a processor\n"
-    "older than a 386, 130 ended with Ctrl-C or Ctrl-Break.\n"
+    "5 an unknown switch (any /x but /?, or -x), 8 not enough memory (a whole\n"
+    "64 KiB segment is needed), 9 a processor older than a 386, 130 ended with\n"
+    "Ctrl-C or Ctrl-Break.\n"
     "\n"
     "See VORLAN.TXT (in the package: \\DOC\\VORLAN\\VORLAN.TXT).\n";

@@ -4,6 +4,7 @@
 #   APPINFO/VORLAN.LSM        the package's description
 #   BIN/VORLAN.COM            the program
 #   DOC/VORLAN/VORLAN.TXT     the user's page
+#   DOC/VORLAN/LICENSE.TXT    the licence
 #   SOURCE/VORLAN/SOURCES.ZIP the source tree's tracked files (long names inside)
 # The dates are the last commit's (without git, the newest file's), so the
 # same commit makes the same zip.
@@ -38,12 +39,13 @@ mkdir -p "$stage/APPINFO" "$stage/BIN" "$stage/DOC/VORLAN" "$stage/SOURCE/VORLAN
   echo "Author:         Merrowick"
   echo "Maintained-by:  Merrowick"
   echo "Platforms:      DOS"
-  echo "Copying-policy: not stated: the project names no licence yet"
+  echo "Copying-policy: MIT"
   echo "End"
 } | sed 's/$/\r/' >"$stage/APPINFO/VORLAN.LSM"
 
 cp "$build/VORLAN.COM" "$stage/BIN/VORLAN.COM"
 cp "$build/VORLAN.TXT" "$stage/DOC/VORLAN/VORLAN.TXT"
+sed 's/$/\r/' "$root/LICENSE" >"$stage/DOC/VORLAN/LICENSE.TXT"
 # The tracked files as they stand in the work tree, the ones VORLAN.COM was
 # built from.
 mkdir "$stage/vorlan-$version"

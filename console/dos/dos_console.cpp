@@ -1,5 +1,6 @@
 #include "console/dos/dos_console.h"
 
+#include "common/exit_codes.h"
 #include "console/console.h"
 #include "console/dos/cursor_shapes.h"
 #include "console/keys.h"
@@ -18,7 +19,6 @@ constexpr std::uint8_t kBreakVector = 0x23;
 constexpr std::uint8_t kKeyboardBreakVector = 0x1B;
 constexpr std::int16_t kStandardInput = 0;
 constexpr std::int16_t kCtrlC = 3;
-constexpr std::uint8_t kBreakExitCode = 130;
 // The BIOS clock counts 1573040 ticks a day, 54.9 ms each.
 constexpr std::uint32_t kTicksPerDay = 1573040;
 
@@ -226,7 +226,7 @@ bool DosConsole::escapeWaiting() {
 void EndRunOnBreak() {
   TakeBreakWord();
   home.close();
-  dos::dosExit(kBreakExitCode);
+  dos::dosExit(exitcode::kBreak);
 }
 
 // Ctrl-C and Ctrl-Break are only noted while a section is open; the end of
@@ -257,5 +257,6 @@ std::uint32_t HomeMilliseconds() {
 }
 
 const char* const kHomeHelpOption = "/?";
+const char kHomeSwitchCharacter = '/';
 
 }  // namespace con

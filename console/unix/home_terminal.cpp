@@ -39,5 +39,6 @@ std::uint32_t HomeMilliseconds() {
 }
 
 const char* const kHomeHelpOption = "--help";
+const char kHomeSwitchCharacter = '-';
 
 }  // namespace con

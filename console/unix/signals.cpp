@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/exit_codes.h"
 #include "console/console.h"
 
 namespace con {
@@ -128,7 +129,7 @@ sigset_t beforeCritical;
 struct SignalHandlers {
   static void onEndingSignal(int signal) {
     if (started != nullptr) started->giveTerminalBack();
-    _exit(128 + signal);
+    _exit(exitcode::kEndedBySignal + signal);
   }
 
   // The action from before ours happens as soon as this handler returns and

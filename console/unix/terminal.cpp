@@ -1,5 +1,6 @@
 #include "console/unix/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -66,34 +67,34 @@ bool TerminalConsole::open(std::string& error) {
     error = "the terminal is already in use";
     return false;
   }
-  if (isatty(STDIN_FILENO) == 0) {
-    error = "standard input is not a terminal";
-    return false;
-  }
-  if (isatty(STDOUT_FILENO) == 0) {
-    error = "standard output is not a terminal";
-    return false;
-  }
+  int input = STDIN_FILENO;
+  int output = STDOUT_FILENO;
+  if (!chooseDescriptors(input, output, error)) return false;
   // The user's locale says how the terminal and the file system spell
   // characters beyond ASCII.
   std::setlocale(LC_CTYPE, "");
-  if (!LoadTerminalDescription(STDOUT_FILENO, traits_, error)) return false;
+  if (!LoadTerminalDescription(output, traits_, error)) {
+    closeControllingTerminal();
+    return false;
+  }
   charset_.load(nl_langinfo(CODESET));
   traits_.glyphs = charset_.glyphs();
   decoder_.useOneByteCharacters(charset_.oneByteCharacters());
   decoder_.setDelayMs(EscDelayFromEnvironment());
   termios user{};
-  if (tcgetattr(STDIN_FILENO, &user) != 0) {
+  if (tcgetattr(input, &user) != 0) {
     ReleaseTerminalDescription();
+    closeControllingTerminal();
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
   frame_ = new (std::nothrow) FrameWriter(traits_);
   if (frame_ == nullptr ||
-      !signals_.prepare(STDIN_FILENO, STDOUT_FILENO, user, RawModes(user))) {
+      !signals_.prepare(input, output, user, RawModes(user))) {
     delete frame_;
     frame_ = nullptr;
     ReleaseTerminalDescription();
+    closeControllingTerminal();
     error = "out of memory or file descriptors";
     return false;
   }
@@ -102,9 +103,32 @@ bool TerminalConsole::open(std::string& error) {
   readTerminalSize();
   saveRestoreSequence();
   signals_.start();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &signals_.rawModes());
+  tcsetattr(input, TCSADRAIN, &signals_.rawModes());
   open_ = true;
   return true;
+}
+
+// Standard input and output where both are terminals. Where either is not
+// (redirected from or into a file), the controlling terminal takes its
+// place, as curses programs do; without one the terminal cannot be had.
+bool TerminalConsole::chooseDescriptors(int& input, int& output, std::string& error) {
+  const bool inputIsTerminal = isatty(STDIN_FILENO) != 0;
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  if (inputIsTerminal && outputIsTerminal) return true;
+  controlling_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (controlling_ >= 0 && isatty(controlling_) == 0) closeControllingTerminal();
+  if (controlling_ < 0) {
+    error = inputIsTerminal ? "standard output is not a terminal" : "standard input is not a terminal";
+    return false;
+  }
+  if (!inputIsTerminal) input = controlling_;
+  if (!outputIsTerminal) output = controlling_;
+  return true;
+}
+
+void TerminalConsole::closeControllingTerminal() {
+  if (controlling_ >= 0) ::close(controlling_);
+  controlling_ = -1;
 }
 
 void TerminalConsole::close() {
@@ -116,6 +140,7 @@ void TerminalConsole::close() {
     SignalBlock block;
     signals_.stop();
   }
+  closeControllingTerminal();
   ReleaseTerminalDescription();
   delete frame_;
   frame_ = nullptr;

@@ -33,9 +33,10 @@ class TerminalConsole : public Backend {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  // Takes over the terminal. False, with a one-line reason and nothing
-  // drawn, when standard input or output is not a terminal or the terminal
-  // has no usable description.
+  // Takes over the terminal: standard input and output, or the controlling
+  // terminal for either that is not one. False, with a one-line reason and
+  // nothing drawn, when there is no terminal for both or it has no usable
+  // description.
   bool open(std::string& error);
   // Shows what was written last, restores the terminal and leaves the last
   // screen on it. The console no longer uses this backend afterwards.
@@ -50,6 +51,9 @@ class TerminalConsole : public Backend {
 
  private:
   static std::int64_t MonotonicNanoseconds();
+
+  bool chooseDescriptors(int& input, int& output, std::string& error);
+  void closeControllingTerminal();
 
   // Brings what the terminal shows up to date with the last present().
   void draw();
@@ -67,6 +71,7 @@ class TerminalConsole : public Backend {
 
   TerminalSignals& signals_;
   bool open_ = false;
+  int controlling_ = -1;              // the controlling terminal, opened for a redirected side
   TerminalCharset charset_;           // the locale's character set
   TerminalTraits traits_;
   FrameWriter* frame_ = nullptr;      // the update builder (large, so on the heap)

@@ -283,7 +283,9 @@ TEST_F(DosBoxTest, SlashQuestionPrintsTheUsageAndWritesNothing) {
     EXPECT_LE(end - start, 79u) << usage->substr(start, end - start);
   }
   EXPECT_EQ(start, usage->size()) << "every line ends in CR LF";
-  EXPECT_EQ(box.file("VERSION.TXT"), "Vorlan V1.0\r\n");
+  const std::string version = box.file("VERSION.TXT").value_or("");
+  EXPECT_EQ(version.rfind("Vorlan V1.0\r\nCopyright (C) 2026-2027 The Vorlan developers\r\nLicense MIT: ", 0), 0u)
+      << version;
   EXPECT_FALSE(box.file("PELVORN.CFG"));
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
 }

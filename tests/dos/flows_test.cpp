@@ -659,6 +659,44 @@ TEST_P(LoadWadInTheShell, HandsTheSetupProgramExactlyTheForms) {
 INSTANTIATE_TEST_SUITE_P(Links, LoadWadInTheShell, ::testing::ValuesIn(kBatchRuns),
                          RowName());
 
+// While either form waits, row 22 names the main keys in the normal
+// attribute; a run that ends by Esc or Enter leaves the row blank. Ctrl-C
+// ends the run where it stands, so its screen shows the waiting form.
+TEST_F(DosRun, FormsShowTheKeysHintWhileTheyWaitAndTheRunErasesIt) {
+  struct HintRun {
+    const char* keys;
+    int formRow;           // a row of the form the run ended on
+    const char* formText;  // its text there
+    bool hinted;           // whether row 22 shows the hint
+  };
+  const HintRun runs[] = {
+      {"\x03", 5, "Enter Wad File Name                SAMPLE.WAD", true},
+      {"{ENTER}\x03", 10, "Current Episode              :     2", true},
+      {"{ESC}", 5, "Enter Wad File Name                SAMPLE.WAD", false},
+      {"{ENTER}{ENTER}", 10, "Current Episode              :     2", false},
+  };
+  std::vector<std::string> lines;
+  for (int k = 0; k < 4; ++k) {
+    const std::string keys = "KEYS" + std::to_string(k) + ".IN";
+    box.putFile(keys, KeyBytes(KeyScript(runs[k].keys)));
+    lines.push_back("VORLAN SAMPLE.WAD < " + keys);
+    lines.push_back("SCRDUMP SCREEN" + std::to_string(k) + ".BIN");
+  }
+  run(lines);
+  const std::string hint = "Enter Accept  Esc Cancel  Tab/Arrows Move  Ins Overwrite";
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(runs[k].keys);
+    const std::optional<ScreenDump> dump = box.screen("SCREEN" + std::to_string(k) + ".BIN");
+    ASSERT_TRUE(dump) << box.log();
+    EXPECT_EQ(dump->rowText(runs[k].formRow), runs[k].formText);
+    EXPECT_EQ(dump->rowText(22), runs[k].hinted ? hint : "");
+    for (int x = 0; x < 80; ++x) {
+      EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(dump->page[(22 * 80 + x) * 2 + 1])), 0x07)
+          << "cell " << x;
+    }
+  }
+}
+
 // Ctrl-C (the byte 3 of a redirected input, as from the keyboard) at the
 // second form ends the run with 130 and writes nothing.
 TEST_F(DosRun, CtrlCEndsTheRunWith130AndWritesNothing) {
@@ -741,6 +779,40 @@ TEST_F(DosRun, APathLongerThanItsFieldIsRefusedBeforeTheForms) {
   }
   EXPECT_TRUE(shown) << "no refusal on the screen";
   for (int y = 0; y < 25; ++y) EXPECT_EQ(dump->rowText(y).find("Vorlan V1.0"), std::string::npos);
+}
+
+// A switch VORLAN does not know (a "/" one but "/?", or a "-" one) is
+// refused before the forms with one line and errorlevel 5; after "--" a
+// "/" word is a name, which the form gets.
+TEST_F(DosRun, AnUnknownSwitchIsRefusedBeforeTheForms) {
+  box.putFile("KEYS.IN", KeyBytes(KeyScript("{ESC}")));
+  std::vector<std::string> lines = {"VORLAN -- /h < KEYS.IN"};
+  for (const std::string& line : box.saveErrorlevel("NAME.RC")) lines.push_back(line);
+  lines.push_back("CLS");
+  const char* switches[] = {"/h", "-x", "/HELP"};
+  for (int k = 0; k < 3; ++k) {
+    lines.push_back(std::string("VORLAN ") + switches[k] + " SAMPLE.WAD < KEYS.IN");
+    for (const std::string& line : box.saveErrorlevel("SW" + std::to_string(k) + ".RC")) {
+      lines.push_back(line);
+    }
+  }
+  lines.push_back("SCRDUMP SCREEN.BIN");
+  run(lines);
+  EXPECT_EQ(box.file("NAME.RC"), "1\r\n") << "after --, /h went to the form";
+  const std::optional<ScreenDump> dump = box.screen("SCREEN.BIN");
+  ASSERT_TRUE(dump) << box.log();
+  std::vector<std::string> shown;
+  for (int y = 0; y < 25; ++y) {
+    if (dump->rowText(y).rfind("vorlan: ", 0) == 0) shown.push_back(dump->rowText(y));
+  }
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(box.file("SW" + std::to_string(k) + ".RC"), "5\r\n") << switches[k];
+    expected.push_back(std::string("vorlan: unknown option ") + switches[k] + " (see vorlan /?)");
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_FALSE(box.file("LOADWAD.BAT"));
+  EXPECT_FALSE(box.file("PELVORN.CFG"));
 }
 
 // Started from 40-column text, the program sets 80 x 25 colour text mode;

@@ -82,7 +82,7 @@ TEST_F(DosPackage, HoldsItsPartsUnderDosNames) {
     }
   }
   for (const char* part : {"APPINFO/VORLAN.LSM", "BIN/VORLAN.COM", "DOC/VORLAN/VORLAN.TXT",
-                           "SOURCE/VORLAN/SOURCES.ZIP"}) {
+                           "DOC/VORLAN/LICENSE.TXT", "SOURCE/VORLAN/SOURCES.ZIP"}) {
     EXPECT_NE(std::find(entries.begin(), entries.end(), part), entries.end()) << part;
   }
   // The program and its page are the DOS build's, byte for byte.
@@ -95,6 +95,12 @@ TEST_F(DosPackage, HoldsItsPartsUnderDosNames) {
         << name;
   }
   EXPECT_TRUE(AllLinesEndInCrLf(read("DOC/VORLAN/VORLAN.TXT")));
+  // The licence is the source tree's, in DOS's line ends.
+  std::ifstream licence(std::string(VORLAN_SOURCE_DIR) + "/LICENSE", std::ios::binary);
+  std::string withCrLf;
+  for (std::string line; std::getline(licence, line);) withCrLf += line + "\r\n";
+  EXPECT_NE(withCrLf.find("MIT License"), std::string::npos);
+  EXPECT_EQ(read("DOC/VORLAN/LICENSE.TXT"), withCrLf);
 }
 
 // The user's page tells where the package put things: every place under
@@ -144,6 +150,7 @@ TEST_F(DosPackage, DescribesItselfInItsLsm) {
       << fields["Entered-date"];
   EXPECT_EQ(fields["Author"], "Merrowick");
   EXPECT_EQ(fields["Platforms"], "DOS");
+  EXPECT_EQ(fields["Copying-policy"], "MIT");
   for (const char* field : {"Description", "Keywords", "Copying-policy"}) {
     EXPECT_FALSE(fields[field].empty()) << field;
   }

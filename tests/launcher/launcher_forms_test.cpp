@@ -71,6 +71,11 @@ class LauncherForms : public ::testing::Test {
   WadStuff wad{};
 };
 
+// The keys' hint both forms show while they wait (the run erases it at its
+// end), on cell row 22 in the normal attribute.
+const std::string kHintRow =
+    "Enter Accept  Esc Cancel  Tab/Arrows Move  Ins Overwrite" + std::string(24, ' ');
+
 std::string Padded(const std::string& text, std::size_t width) {
   return text.substr(0, width) + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
@@ -89,6 +94,7 @@ TEST_F(LauncherForms, FirstFormShowsHeadingPromptsAndFourEmptyFields) {
     ExpectText(19, 5 + k, std::string(16, ' '), 0x07);
     ExpectText(75, 5 + k, std::string(5, ' '), 0x07);
   }
+  ExpectText(0, 22, kHintRow, 0x07);
   // Editing starts in the WAD file field.
   EXPECT_EQ(console.column, 36);
   EXPECT_EQ(console.row, 6);
@@ -254,6 +260,7 @@ TEST_F(SecondForm, ShowsPromptsAndValuesOnTheirRows) {
     ExpectText(35, row.row, Padded(row.value, 5), 0x4F);
   }
   ExpectText(0, 14, std::string(80, ' '), 0x07);
+  ExpectText(0, 22, kHintRow, 0x07);
   EXPECT_EQ(console.column, 36);
   EXPECT_EQ(console.row, 11);
 }

@@ -36,6 +36,7 @@ const std::string kDefaultSettings = Bytes("\x02\0\0\0\x01\0\0\0\x02\0");
 const std::string kWideSettings = Bytes("\x64\0\xF6\xFF\x05\0\0\0\x00\x80");
 constexpr int kMessageRow = 20;   // console row 21
 constexpr int kSettingsRow = 23;  // console row 24
+constexpr int kKeyHintRow = 22;   // console row 23, blank once the run ends
 
 // A memory console that keeps the message line as it stood when a chosen
 // key was taken, to see a message that a later step erases.
@@ -226,6 +227,7 @@ TEST_P(LauncherFlow, EndsWithItsCodeFilesAndMessages) {
     ExpectLine(kMessageRow, flow.message, 0x4F);
   }
   EXPECT_EQ(RowText(kSettingsRow), flow.settingsMessage);
+  ExpectLine(kKeyHintRow, "", 0x07);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, LauncherFlow, ::testing::ValuesIn(kFlows),

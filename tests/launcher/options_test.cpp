@@ -17,7 +17,7 @@ struct OptionCase {
   const char* name;
   std::vector<std::string> arguments;  // after the program's name
   CommandLineAsks asks;
-  std::vector<std::string> names;      // what a run is left with
+  std::vector<std::string> names;      // what a run is left with, or the option refused
 };
 
 void PrintTo(const OptionCase& row, std::ostream* out) { *out << row.name; }
@@ -32,9 +32,15 @@ const OptionCase kOptions[] = {
     {"ANamedHelpAfterTheEnd", {"--", "--help"}, CommandLineAsks::kRun, {"--help"}},
     {"TheEndAmongNames", {"A.WAD", "--", "--version", "--"}, CommandLineAsks::kRun,
      {"A.WAD", "--version", "--"}},
-    {"OtherDashesAreNames", {"-x", "--helpme", "-"}, CommandLineAsks::kRun, {"-x", "--helpme", "-"}},
-    // The host's convention has no "/?": there it is a name like any other.
+    {"AShortOptionIsUnknown", {"-h"}, CommandLineAsks::kUnknownOption, {"-h"}},
+    {"ALongOptionCutShortIsUnknown", {"A.WAD", "--hel"}, CommandLineAsks::kUnknownOption, {"--hel"}},
+    {"ALoneDashIsUnknown", {"-"}, CommandLineAsks::kUnknownOption, {"-"}},
+    {"TheFirstUnknownIsNamed", {"-x", "--helpme", "--help"}, CommandLineAsks::kUnknownOption, {"-x"}},
+    {"HelpBeforeAnUnknownOption", {"--help", "-x"}, CommandLineAsks::kUsage, {}},
+    {"DashesAfterTheEndAreNames", {"--", "-x", "-"}, CommandLineAsks::kRun, {"-x", "-"}},
+    // The host's convention has no "/" switches: there they are names.
     {"SlashQuestionIsANameHere", {"/?"}, CommandLineAsks::kRun, {"/?"}},
+    {"ASlashSwitchIsANameHere", {"/h", "A.WAD"}, CommandLineAsks::kRun, {"/h", "A.WAD"}},
 };
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
@@ -44,7 +50,7 @@ TEST_P(Options, AskForWhatTheySayAndLeaveTheNames) {
   int argc = line.argc();
   char** argv = line.argv();
   EXPECT_EQ(TakeOptions(argc, argv), GetParam().asks);
-  if (GetParam().asks != CommandLineAsks::kRun) return;
+  if (GetParam().asks == CommandLineAsks::kUsage || GetParam().asks == CommandLineAsks::kVersion) return;
   std::vector<std::string> names(argv + 1, argv + argc);
   EXPECT_EQ(names, GetParam().names);
   EXPECT_STREQ(argv[0], "vorlan");
@@ -89,16 +95,24 @@ TEST_P(NamesThatFit, AreTheFirstFourWithinFiftyCharacters) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, NamesThatFit, ::testing::ValuesIn(kFits),
                          RowName());
 
-TEST(NameThatDoesNotFit, IsRefusedInOneLineWithControlCharactersShownAsQuestionMarks) {
+// What a refusal's printer writes for the text; "(failed)" when it fails.
+std::string Printed(bool (*print)(std::FILE*, const char*), const std::string& text) {
   std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  const std::string name = kFifty + "\n\x1B[2J.WAD";
-  ASSERT_TRUE(PrintNameDoesNotFit(out, name.c_str()));
+  if (out == nullptr) return "(failed)";
+  std::string written = print(out, text.c_str()) ? "" : "(failed)";
   std::rewind(out);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  for (int c; (c = std::fgetc(out)) != EOF;) written += static_cast<char>(c);
   std::fclose(out);
-  EXPECT_EQ(text, "vorlan: name longer than 50 characters: " + kFifty + "??[2J.WAD\n");
+  return written;
+}
+
+TEST(NameThatDoesNotFit, IsRefusedInOneLineWithControlCharactersShownAsQuestionMarks) {
+  EXPECT_EQ(Printed(PrintNameDoesNotFit, kFifty + "\n\x1B[2J.WAD"),
+            "vorlan: name longer than 50 characters: " + kFifty + "??[2J.WAD\n");
+}
+
+TEST(UnknownOption, IsRefusedInOneLineThatPointsAtTheUsage) {
+  EXPECT_EQ(Printed(PrintUnknownOption, "-\x1B[2J\n"), "vorlan: unknown option -?[2J? (see vorlan --help)\n");
 }
 
 // C1 controls go to the terminal no more than C0 ones: under UTF-8 the

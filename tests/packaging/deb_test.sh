@@ -66,6 +66,14 @@ man -w vorlan|/usr/share/man/man1/vorlan.1.gz
 dpkg-query -W -f=${Status} vorlan|install ok installed
 CHECKS
 
+# The licence as Debian states it: the machine-readable format, MIT under
+# its name there, Expat, for the whole source.
+copyright=$root/usr/share/doc/vorlan/copyright
+for line in "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+            "Files: *" "Copyright: 2026-2027 The Vorlan developers" "License: Expat"; do
+  grep -qxF "$line" "$copyright" || fail "no line \"$line\" in /usr/share/doc/vorlan/copyright"
+done
+
 for file in VORLAN.COM VORLAN.TXT; do
   cmp -s "$root/usr/share/vorlan/dos/$file" "$dos/$file" ||
     fail "/usr/share/vorlan/dos/$file is not the DOS build's $file"

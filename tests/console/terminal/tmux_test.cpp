@@ -398,9 +398,11 @@ TEST_F(TmuxTerminal, NoUsableTerminalFailsWithOneLineAndExitCode3) {
     std::remove(path("errors").c_str());
     std::remove(path("after").c_str());
     clearScreen();
+    // A redirected side is refused only where no controlling terminal can
+    // stand in for it: setsid leaves the probe without one.
     std::string command = std::string(c.command).rfind("TERM=", 0) == 0
                               ? std::string(c.command) + " " + PROBE_PATH
-                              : std::string(PROBE_PATH) + " " + c.command;
+                              : "setsid -w " + std::string(PROBE_PATH) + " " + c.command;
     typeLine("stty -g >" + path("before") + "; " + command + " 2>" + path("errors") +
          "; echo exit=$?; stty -g >" + path("after"));
     expectEndedRestored(3);

@@ -25,9 +25,13 @@ constexpr int kBrightWhite = 15;
 constexpr int kTerminalGreen = 2;  // PC 2
 constexpr int kTerminalBlue = 4;   // PC 1
 constexpr int kTerminalRed = 1;    // PC 4
+constexpr int kTerminalGrey = 7;   // PC 7
+constexpr int kTerminalBlack = 0;  // PC 0
 
 const char kWadWithCode[] = "PWAD\x01\0\0\0\x0C\0\0\0\x0C\0\0\0\0\0\0\0E2M4\0\0\0\0";
 const std::string kDefaultSettings("\x02\0\0\0\x01\0\0\0\x02\0", 10);
+// The line of keys a waiting form shows on row 22, in the terminal's own colours.
+const char kKeyHint[] = "Enter Accept  Esc Cancel  Tab/Arrows Move  Ins Overwrite";
 
 class LauncherInTerminal : public tmux::TmuxTest {
  protected:
@@ -108,6 +112,14 @@ class LauncherInTerminal : public tmux::TmuxTest {
       expectColours(0, y, 19, kBrightWhite, kTerminalBlue);
       expectColours(35, y, 40, kBrightWhite, kTerminalRed);
     }
+    expectKeyHint();
+  }
+
+  void expectKeyHint() {
+    const std::vector<std::string> shown = lines();
+    ASSERT_GE(shown.size(), 23u);
+    EXPECT_EQ(shown[22], kKeyHint);
+    expectColours(0, 22, 56, kTerminalGrey, kTerminalBlack);
   }
 
   void expectSecondForm(const char* episode, const char* level) {
@@ -125,6 +137,7 @@ class LauncherInTerminal : public tmux::TmuxTest {
       expectColours(35, places[i], 5, kBrightWhite, kTerminalRed);
     }
     EXPECT_EQ(shown[14], "");
+    expectKeyHint();
   }
 };
 
@@ -144,6 +157,7 @@ TEST_F(LauncherInTerminal, AcceptedRunWritesBothFiles) {
   // The launcher's row 24 is right above; the shell may have scrolled.
   const int shift = 24 - exitRow;
   EXPECT_EQ(shown[23 - shift], "Couldn't Load Config File !");
+  EXPECT_EQ(shown[22 - shift], "") << "the keys' hint is gone";
   EXPECT_EQ(shown[10 - shift], "Current Episode              :     2");
   EXPECT_EQ(shown[5 - shift], "Enter Wad File Name" + std::string(16, ' ') + "A.WAD");
 }
@@ -307,16 +321,72 @@ TEST(LauncherCommandLine, HelpAndVersionAnswerFromAPipe) {
   // The exit status of the launcher itself, not of the pipe's end.
   tmux::RunShell(std::string(VORLAN_PATH) + " --help </dev/null >/dev/null", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(tmux::RunShell(std::string(VORLAN_PATH) + " A.WAD --version </dev/null", &status),
-            "Vorlan V1.0\n");
+  // The version, then the copyright and the licence.
+  const std::vector<std::string> version =
+      tmux::SplitLines(tmux::RunShell(std::string(VORLAN_PATH) + " A.WAD --version </dev/null", &status));
   EXPECT_EQ(status, 0);
+  ASSERT_GE(version.size(), 3u);
+  EXPECT_EQ(version[0], "Vorlan V1.0");
+  EXPECT_EQ(version[1], "Copyright (C) 2026-2027 The Vorlan developers");
+  EXPECT_EQ(version[2].rfind("License MIT: ", 0), 0u) << version[2];
   EXPECT_FALSE(FileBytes("LoadWad.bat"));
   EXPECT_FALSE(FileBytes("Pelvorn.CFG"));
-  // Anything else still wants the terminal.
-  EXPECT_EQ(tmux::RunShell(std::string(VORLAN_PATH) + " -- --help </dev/null 2>&1", &status),
+  // Anything else still wants a terminal, and without a controlling one
+  // (setsid) redirected input has none.
+  EXPECT_EQ(tmux::RunShell("setsid -w " + std::string(VORLAN_PATH) + " -- --help </dev/null 2>&1", &status),
             "vorlan: standard input is not a terminal\n");
   EXPECT_EQ(status, 3);
 }
+
+// An unknown option is refused before the terminal is taken, with one line
+// that points at the usage; "/h" is a name on this home, given to the form.
+TEST(LauncherCommandLine, AnUnknownOptionIsRefusedBeforeTheTerminal) {
+  ScratchDir scratch;
+  for (const char* option : {"-h", "--hel", "-x"}) {
+    int status = -1;
+    EXPECT_EQ(tmux::RunShell("setsid -w " + std::string(VORLAN_PATH) + " A.WAD " + option + " --help 2>&1",
+                             &status),
+              "vorlan: unknown option " + std::string(option) + " (see vorlan --help)\n");
+    EXPECT_EQ(status, 5) << option;
+  }
+  EXPECT_FALSE(FileBytes("LoadWad.bat"));
+  EXPECT_FALSE(FileBytes("Pelvorn.CFG"));
+}
+
+// Standard input or output redirected: the controlling terminal shows the
+// forms and gives the keys, a command typed behind the last Enter still
+// reaches the shell, the modes come back, and nothing goes to the file.
+class LauncherRedirected : public LauncherInTerminal, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LauncherRedirected, UsesTheControllingTerminal) {
+  typeLine("cd " + tmux::Quote(dir()) + " && stty -g >before");
+  typeLine(std::string(VORLAN_PATH) + " A.WAD " + GetParam() + " 2>errors");
+  ASSERT_TRUE(waitForText(27, 2, "Vorlan V1.0")) << "no first form; " << errors();
+  expectFirstForm("A.WAD");
+  ASSERT_TRUE(toSecondForm());
+  sendBurst("\recho; echo exit=$?; stty -g >after\r");
+  expectEndedRestored(0);
+  EXPECT_EQ(FileBytes(path("LoadWad.bat")), "SERsetup -COM2 -SKILL 1 -WARP 2 4 -FILE A.WAD    ");
+  EXPECT_EQ(FileBytes(path("log.txt")).value_or(""), "");
+}
+
+// A signal gives that terminal back as it gives standard input back.
+TEST_P(LauncherRedirected, CtrlCGivesTheControllingTerminalBack) {
+  start(std::string("A.WAD ") + GetParam());
+  sendKeys("C-c");
+  expectEndedRestored(128 + SIGINT);
+  expectNoFiles();
+  EXPECT_EQ(FileBytes(path("log.txt")).value_or(""), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirections, LauncherRedirected,
+                         ::testing::Values("</dev/null", ">log.txt", "</dev/null >log.txt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string redirect = info.param;
+                           if (redirect == "</dev/null") return std::string("InputFromDevNull");
+                           if (redirect == ">log.txt") return std::string("OutputIntoAFile");
+                           return std::string("Both");
+                         });
 
 // After "--" an argument "--help" is a name, not the option; the form
 // shows it and refuses it as the setup program would take it for one.
