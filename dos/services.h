@@ -44,6 +44,19 @@ std::int32_t dosCreateUnique(char* folderAndName);
 std::int32_t dosDelete(const char* name);
 std::int32_t dosRename(const char* from, const char* to);
 
+// A read into memory outside the program's segment: `count` bytes to
+// segment:offset, as dosRead.
+std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_t offset,
+                        std::uint16_t count);
+
+// Memory beside the program (INT 21h), in paragraphs of 16 bytes. DOS gives
+// a .COM program all the memory it has, so the program's block must shrink
+// before DOS can give any more. Each gives 0 or the new block's segment,
+// or 0 minus DOS's error code.
+std::int32_t dosResizeProgram(std::uint16_t paragraphs);
+std::int32_t dosAllocate(std::uint16_t paragraphs);
+void dosFree(std::uint16_t segment);
+
 // The keyboard through DOS (a redirected standard input feeds them too).
 bool dosKeyWaiting();
 std::uint8_t dosReadKey();
@@ -94,8 +107,21 @@ void biosCursor(std::uint16_t& place, std::uint16_t& shape);
 // environment block.
 constexpr std::uint16_t kTextPageSegment = 0xB800;
 void videoWriteTextPage(const void* cells, std::uint16_t bytes);
+// Copies bytes of the program's segment to segment:offset.
+void copyToSegment(std::uint16_t segment, std::uint16_t offset, const void* from, std::uint16_t bytes);
 void videoReadTextPage(void* cells, std::uint16_t bytes);
 std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
+
+// The program's own segment (CS = DS = ES = SS), and FS, which the
+// compiler's code never uses: code that reads memory through FS loads it.
+std::uint16_t programSegment();
+void loadFs(std::uint16_t segment);
+
+// Switches the processor into protected mode and straight back, with
+// interrupts off, where that is safe: in real mode (PE clear in the machine
+// status word), not under a V86 monitor. False where it was not safe and
+// nothing was done. Nothing else changes.
+bool cpuVisitProtectedMode();
 
 // Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on.
 extern "C" volatile std::uint8_t BreakPending;

@@ -1,4 +1,5 @@
-// The sampled path's inner step for the DOS build. A 386 and DOSBox's
+// The sampled path's inner step for the DOS build, over a block that FS
+// holds (level_scan_dos.cpp). A 386 and DOSBox's
 // interpreter (about one cycle an instruction) pay by the instruction, so
 // four samples (16 bytes) cost eleven: for each, its byte into BL, which
 // with BH (and the high half of EBX) standing on the class table makes EBX
@@ -6,6 +7,8 @@
 // whether any of the four has a class. Only in a window where one has are
 // the four looked at one by one, with their neighbours; the few samples
 // left over after the last whole window are looked at in C++.
+#include "launcher/sample_sieve_dos.h"
+
 #include "launcher/sample_sieve.h"
 
 namespace {
@@ -14,17 +17,16 @@ namespace {
 // (see NextLikelySample); past the last window when none is. Its
 // neighbours may lie past the window's end: a byte read there can only
 // make a sample likely, which the exact test then refuses.
-const std::uint8_t* firstLikelySample(const std::uint8_t* at, std::uint32_t windows,
-                                   const std::uint8_t* classes) {
+std::uint32_t firstLikelySample(std::uint32_t at, std::uint32_t windows, const std::uint8_t* classes) {
   asm("xorb %%dl, %%dl\n"
       "1:\n\t"
-      "movb (%%esi), %%bl\n\t"
+      "movb %%fs:(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
-      "movb 4(%%esi), %%bl\n\t"
+      "movb %%fs:4(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
-      "movb 8(%%esi), %%bl\n\t"
+      "movb %%fs:8(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
-      "movb 12(%%esi), %%bl\n\t"
+      "movb %%fs:12(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
       "jnz 3f\n"
       "2:\n\t"
@@ -33,52 +35,52 @@ const std::uint8_t* firstLikelySample(const std::uint8_t* at, std::uint32_t wind
       "jmp 9f\n"
       // A window with a classed sample: each sample with its neighbours.
       "3:\n\t"
-      "movb 0(%%esi), %%bl\n\t"
+      "movb %%fs:0(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 500f\n\t"
-      "cmpb $'M', 2(%%esi)\n\t"
+      "cmpb $'M', %%fs:2(%%esi)\n\t"
       "je 800f\n\t"
-      "cmpb $'M', 1(%%esi)\n\t"
+      "cmpb $'M', %%fs:1(%%esi)\n\t"
       "je 800f\n\t"
-      "cmpb $'M', -1(%%esi)\n\t"
+      "cmpb $'M', %%fs:-1(%%esi)\n\t"
       "je 800f\n\t"
-      "cmpb $'E', -2(%%esi)\n\t"
+      "cmpb $'E', %%fs:-2(%%esi)\n\t"
       "je 800f\n"
       "500:\n\t"
-      "movb 4(%%esi), %%bl\n\t"
+      "movb %%fs:4(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 504f\n\t"
-      "cmpb $'M', 6(%%esi)\n\t"
+      "cmpb $'M', %%fs:6(%%esi)\n\t"
       "je 804f\n\t"
-      "cmpb $'M', 5(%%esi)\n\t"
+      "cmpb $'M', %%fs:5(%%esi)\n\t"
       "je 804f\n\t"
-      "cmpb $'M', 3(%%esi)\n\t"
+      "cmpb $'M', %%fs:3(%%esi)\n\t"
       "je 804f\n\t"
-      "cmpb $'E', 2(%%esi)\n\t"
+      "cmpb $'E', %%fs:2(%%esi)\n\t"
       "je 804f\n"
       "504:\n\t"
-      "movb 8(%%esi), %%bl\n\t"
+      "movb %%fs:8(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 508f\n\t"
-      "cmpb $'M', 10(%%esi)\n\t"
+      "cmpb $'M', %%fs:10(%%esi)\n\t"
       "je 808f\n\t"
-      "cmpb $'M', 9(%%esi)\n\t"
+      "cmpb $'M', %%fs:9(%%esi)\n\t"
       "je 808f\n\t"
-      "cmpb $'M', 7(%%esi)\n\t"
+      "cmpb $'M', %%fs:7(%%esi)\n\t"
       "je 808f\n\t"
-      "cmpb $'E', 6(%%esi)\n\t"
+      "cmpb $'E', %%fs:6(%%esi)\n\t"
       "je 808f\n"
       "508:\n\t"
-      "movb 12(%%esi), %%bl\n\t"
+      "movb %%fs:12(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 512f\n\t"
-      "cmpb $'M', 14(%%esi)\n\t"
+      "cmpb $'M', %%fs:14(%%esi)\n\t"
       "je 812f\n\t"
-      "cmpb $'M', 13(%%esi)\n\t"
+      "cmpb $'M', %%fs:13(%%esi)\n\t"
       "je 812f\n\t"
-      "cmpb $'M', 11(%%esi)\n\t"
+      "cmpb $'M', %%fs:11(%%esi)\n\t"
       "je 812f\n\t"
-      "cmpb $'E', 10(%%esi)\n\t"
+      "cmpb $'E', %%fs:10(%%esi)\n\t"
       "je 812f\n"
       "512:\n\t"
       "xorb %%dl, %%dl\n\t"
@@ -103,13 +105,16 @@ const std::uint8_t* firstLikelySample(const std::uint8_t* at, std::uint32_t wind
 
 }  // namespace
 
-std::size_t NextLikelySample(const std::uint8_t* bytes, std::size_t at, std::size_t stop,
-                             const std::uint8_t* classes) {
+std::size_t NextLikelyFarSample(FarBytes bytes, std::size_t at, std::size_t stop,
+                                const std::uint8_t* classes) {
   if (at >= stop) return at;
   // The loop's counter is CX: at most 65535 windows a call.
   std::size_t windows = (stop - at + 3) / 16;
   if (windows > 0xFFFF) windows = 0xFFFF;
-  if (windows > 0) at = static_cast<std::size_t>(firstLikelySample(bytes + at, windows, classes) - bytes);
+  if (windows > 0) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(bytes);
+    at = firstLikelySample(static_cast<std::uint32_t>(offset + at), windows, classes) - offset;
+  }
   for (; at < stop; at += 4) {
     if (IsLikelySample(bytes, at, stop, classes)) return at;
   }
