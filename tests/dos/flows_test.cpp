@@ -199,7 +199,9 @@ std::string PutFlow(DosBox& box, const Flow& flow, const std::vector<std::int16_
 
 // Runs the flow on the host and in the emulator, and compares what both
 // leave.
-void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy) {
+// With `leaveKib`, LOADFIX holds all but that much of the memory DOS gives
+// a program while the flow runs.
+void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy, int leaveKib = 0) {
   if (kEmulator == Emulator::kDosBoxX && !flow.folder.readOnly.empty()) {
     GTEST_SKIP() << "DOSBox-X's FAT drive lets a program open a read-only file for writing "
                     "(DOS refuses it: access denied)";
@@ -219,6 +221,8 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   for (const std::string& line : box.saveErrorlevel(onMedium ? "C:\\RC.TXT" : "RC.TXT")) lines.push_back(line);
   if (onMedium) lines.push_back("C:");
   lines.push_back("SCRDUMP SCREEN.BIN");
+  if (leaveKib > 0) lines = box.leavingOnly(leaveKib, lines);
+  ASSERT_FALSE(lines.empty()) << box.log();
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
 
   EXPECT_EQ(host.exitCode, flow.exitCode) << "host build";
@@ -347,18 +351,38 @@ INSTANTIATE_TEST_SUITE_P(Flows, DosMemory, ::testing::ValuesIn(kFlows),
 INSTANTIATE_TEST_SUITE_P(OtherRuns, DosMemory, ::testing::ValuesIn(kMemoryRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-#ifdef VORLAN_FLOWS_ON_DOSBOX_X
-namespace {
-
 const Flow& FlowNamed(const std::string& name) {
   for (const Flow& flow : kFlows) {
+    if (flow.name == name) return flow;
+  }
+  for (const Flow& flow : kMemoryRuns) {
     if (flow.name == name) return flow;
   }
   ADD_FAILURE() << "no flow " << name;
   return kFlows[0];
 }
+
+// Where DOS has too little memory beside the program for the scan's large
+// block (LOADFIX leaves room for its segment and 32 KiB more), the scan
+// reads into its block on the heap: the same screens and files.
+class LittleMemoryFlow : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { VORLAN_REQUIRE_DOS(kEmulator); }
+};
+
+TEST_P(LittleMemoryFlow, MatchesTheHostBuildByteForByte) {
+  ExpectTheHostBuildByteForByte(FlowNamed(GetParam()), Machine{}, KeysBy::kRedirectedInput, 64 + 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, LittleMemoryFlow,
+                         ::testing::Values("BothFormsAcceptedSerial", "WadWithNoLevelCode",
+                                           "UnopenableWadThenACorrectedName", "ScanOfSeveralBlocks"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+#ifdef VORLAN_FLOWS_ON_DOSBOX_X
+namespace {
 
 // A PC that DOSBox-X plays.
 struct Pc {
