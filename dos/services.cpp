@@ -114,6 +114,23 @@ std::uint16_t programSegment() {
 
 void loadFs(std::uint16_t segment) { asm volatile("movw %w0, %%fs" : : "r"(segment) : "memory"); }
 
+void loadGs(std::uint16_t segment) { asm volatile("movw %w0, %%gs" : : "r"(segment) : "memory"); }
+
+// 16384 double words from ES:0, ES set to the segment for the fill alone.
+void zeroSegment(std::uint16_t segment) {
+  std::uint32_t words = 0x4000;
+  std::uint32_t to = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "cld\n\t"
+      "rep stosl %%eax, %%es:(%%edi)\n\t"
+      "popw %%es"
+      : "+D"(to), "+c"(words)
+      : [segment] "r"(segment), "a"(0)
+      : "memory");
+}
+
 // SMSW is not privileged: in a V86 task it gives PE set, and a V86 monitor
 // (EMM386, QEMM, a multitasker's DOS box) would trap the moves to CR0, so
 // there nothing is done. In real mode the program runs at privilege 0 and

@@ -112,10 +112,13 @@ void copyToSegment(std::uint16_t segment, std::uint16_t offset, const void* from
 void videoReadTextPage(void* cells, std::uint16_t bytes);
 std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
 
-// The program's own segment (CS = DS = ES = SS), and FS, which the
-// compiler's code never uses: code that reads memory through FS loads it.
+// The program's own segment (CS = DS = ES = SS), and FS and GS, which the
+// compiler's code never uses: code that reads memory through them loads them.
 std::uint16_t programSegment();
 void loadFs(std::uint16_t segment);
+// GS likewise; and the 65536 bytes of a segment set to 0.
+void loadGs(std::uint16_t segment);
+void zeroSegment(std::uint16_t segment);
 
 // Switches the processor into protected mode and straight back, with
 // interrupts off, where that is safe: in real mode (PE clear in the machine

@@ -39,6 +39,8 @@ constexpr std::uint16_t kBlockSlack = 16;
 constexpr std::uint16_t kLargeBlockBytes = 60 * 1024;
 constexpr std::uint16_t kParagraphBytes = 16;
 constexpr std::uint16_t kLargeParagraphs = (kBlockStart + kLargeBlockBytes + kBlockSlack) / kParagraphBytes;
+// The pairs' table: one whole segment in front of the block.
+constexpr std::uint16_t kTableParagraphs = 0x1000;
 // The program keeps its whole 64 KiB segment: code, data, heap and stack.
 constexpr std::uint16_t kProgramParagraphs = 0x1000;
 
@@ -48,22 +50,14 @@ constexpr std::uint16_t kProgramParagraphs = 0x1000;
 constexpr std::uint32_t kAskEveryBytes = 60 * 1024;
 constexpr std::uint32_t kAskEveryTicks = 5;
 
-// Where the blocks are read: a segment of DOS's beside the program, or the
-// heap's block in the program's own.
+// Where the blocks are read: memory of DOS's beside the program, with the
+// pairs' table in front of the block where DOS has room for both, or the
+// heap's block in the program's own segment.
 class ReadBlock {
  public:
   ReadBlock() {
     // DOS gives a .COM program all its memory: it must hand some back first.
-    if (dos::dosResizeProgram(kProgramParagraphs) == 0) {
-      const std::int32_t segment = dos::dosAllocate(kLargeParagraphs);
-      if (segment > 0) {
-        segment_ = static_cast<std::uint16_t>(segment);
-        start_ = kBlockStart;
-        bytes_ = kLargeBlockBytes;
-        owned_ = true;
-        return;
-      }
-    }
+    if (dos::dosResizeProgram(kProgramParagraphs) == 0 && (takeFromDos(true) || takeFromDos(false))) return;
     heap_ = new (std::nothrow) std::uint8_t[kBlockStart + kScanBlockBytes + kBlockSlack];
     if (heap_ == nullptr) return;
     segment_ = dos::programSegment();
@@ -71,7 +65,7 @@ class ReadBlock {
     bytes_ = kScanBlockBytes;
   }
   ~ReadBlock() {
-    if (owned_) dos::dosFree(segment_);
+    if (owned_ != 0) dos::dosFree(owned_);
     delete[] heap_;
   }
   ReadBlock(const ReadBlock&) = delete;
@@ -82,28 +76,70 @@ class ReadBlock {
   // The block's first byte, as an offset in its segment, and its size.
   std::uint16_t start() const { return start_; }
   std::uint16_t bytes() const { return bytes_; }
+  bool hasPairs() const { return table_ != 0; }
+  // Loads FS with the block's segment, and GS with the table's.
+  void loadSegments() const {
+    dos::loadFs(segment_);
+    if (table_ != 0) dos::loadGs(table_);
+  }
 
  private:
+  bool takeFromDos(bool withTable) {
+    const std::uint16_t tableParagraphs = withTable ? kTableParagraphs : 0;
+    const std::int32_t segment = dos::dosAllocate(static_cast<std::uint16_t>(tableParagraphs + kLargeParagraphs));
+    if (segment <= 0) return false;
+    owned_ = static_cast<std::uint16_t>(segment);
+    segment_ = static_cast<std::uint16_t>(owned_ + tableParagraphs);
+    start_ = kBlockStart;
+    bytes_ = kLargeBlockBytes;
+    if (withTable) {
+      table_ = owned_;
+      FillPairTable(table_);
+    }
+    return true;
+  }
+
   std::uint16_t segment_ = 0;
   std::uint16_t start_ = 0;
   std::uint16_t bytes_ = 0;
-  bool owned_ = false;  // DOS's memory, given back at the end
+  std::uint16_t table_ = 0;  // the pairs' table's segment; 0: none
+  std::uint16_t owned_ = 0;  // DOS's memory, given back at the end
   std::uint8_t* heap_ = nullptr;
 };
 
 FarBytes farAt(std::uintptr_t offset) { return reinterpret_cast<FarBytes>(offset); }
 
+// The first place in [at, end) where a code starts, or end, where the
+// three bytes after `end` are in the block: every code there has an 'E' or
+// an 'M' in one of the pairs at at + 2, at + 6, ..., which run to the last
+// pair that a code starting before `end` can have.
+std::size_t findCodeByPairs(FarBytes bytes, std::size_t at, std::size_t end) {
+  if (at >= end) return end;
+  const std::size_t stop = end + 2;
+  for (std::size_t pair = at + 2;; pair += 4) {
+    pair = NextLikelyPair(bytes, pair, stop);
+    if (pair >= stop) return end;
+    // The codes whose 'E' or 'M' is in the pair, in file order.
+    for (std::size_t start = pair - 2; start <= pair + 1 && start < end; ++start) {
+      if (IsCodeAt(bytes + start)) return start;
+    }
+  }
+}
+
 // The first code in bytes [0, count), or count, where the first `carried`
 // bytes came from the block before. Sets `undecided` to the place from
 // which a code could still begin once more bytes follow.
-std::size_t findCode(FarBytes bytes, std::size_t count, std::size_t carried, std::size_t& undecided) {
+std::size_t findCode(FarBytes bytes, std::size_t count, std::size_t carried, bool byPairs,
+                     std::size_t& undecided) {
   undecided = count >= kCarryBytes ? count - kCarryBytes : 0;
   if (count < kCodeBytes) return count;
   // Only a code that starts at least four bytes before the end is decided here.
   const std::size_t end = count - kCarryBytes;
   const std::size_t head = carried < end ? carried : end;
   std::size_t at = FindCodeByBytes(bytes, 0, head);
-  if (at == head) at = FindCodeBySamples(bytes, head, end, NextLikelyFarSample);
+  if (at == head) {
+    at = byPairs ? findCodeByPairs(bytes, head, end) : FindCodeBySamples(bytes, head, end, NextLikelyFarSample);
+  }
   return at < end ? at : count;
 }
 
@@ -141,12 +177,13 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
   std::uint32_t askedAtTicks = dos::biosTickCount();
   for (;;) {
     const std::size_t got = vrt::ReadFar(stream, block.segment(), block.start(), block.bytes());
-    // Anything the read called may have used FS: it is set again for every block.
-    dos::loadFs(block.segment());
+    // Anything the read called may have used FS or GS: they are set again
+    // for every block.
+    block.loadSegments();
     const FarBytes bytes = farAt(block.start() - carried);
     const std::size_t count = carried + got;
     std::size_t undecided = 0;
-    const std::size_t code = findCode(bytes, count, carried, undecided);
+    const std::size_t code = findCode(bytes, count, carried, block.hasPairs(), undecided);
     if (code < count) {
       episode = static_cast<char>(bytes[code + 1]);
       level = static_cast<char>(bytes[code + 3]);
@@ -165,7 +202,7 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
         result = kScanStopped;
         break;
       }
-      dos::loadFs(block.segment());
+      block.loadSegments();
     }
     carried = count - undecided;
     carryTail(block, bytes, undecided, carried);

@@ -310,17 +310,18 @@ std::string ReferenceFinds(const std::string& bytes) {
 }
 
 // The scan as the DOS build runs it (its own machine code for the samples,
-// its blocks beside the program or, without memory for them, on its heap)
-// finds what the byte-by-byte reading finds: codes at every place around
-// the first read blocks' ends of either size, among near misses of every
-// kind, and in random bytes of the near misses' alphabet. At DOSBox's
-// default speed (where the scan runs at the host's full speed), at a fixed
-// speed, and with LOADFIX leaving the program too little memory for the
-// large block.
+// its blocks beside the program with the pairs' table or without it, or,
+// without memory for them, on its heap) finds what the byte-by-byte
+// reading finds: codes at every place around the first read blocks' ends
+// of either size, among near misses of every kind, and in random bytes of
+// the near misses' alphabet. At DOSBox's default speed (where the scan runs
+// at the host's full speed), at a fixed speed, and with LOADFIX leaving the
+// program room for the large block but not for the table, and too little
+// for the large block.
 struct ScanRun {
   const char* name;
   const char* cycles;
-  bool littleMemory;
+  int leaveKib;  // LOADFIX leaves the program this much memory; 0: all
 };
 
 void PrintTo(const ScanRun& run, std::ostream* out) { *out << run.name; }
@@ -371,18 +372,18 @@ TEST_P(ScanOnDos, FindsWhatTheByteByByteReadingFinds) {
     box.putFile("F" + number + ".WAD", files[k]);
     lines.push_back("SCANTIME scan F" + number + ".WAD 0 S" + number + ".TXT");
   }
-  // Room for the program's segment and 32 KiB more: not for the large block.
-  if (GetParam().littleMemory) {
+  const int leave = GetParam().leaveKib;
+  if (leave > 0) {
     lines.insert(lines.begin(), "RTCHECK MEMCASE.TXT HELD.TXT");
-    lines = box.leavingOnly(64 + 32, lines);
+    lines = box.leavingOnly(leave, lines);
   }
   ASSERT_FALSE(lines.empty()) << box.log();
   ASSERT_TRUE(box.run(lines, 300)) << "DOSBox did not end by itself:\n" << box.log();
-  if (GetParam().littleMemory) {
+  if (leave > 0) {
     const std::string held = box.file("HELD.TXT").value_or("");
     ASSERT_EQ(held.rfind("memory ", 0), 0u) << held;
     const int kib = std::atoi(held.c_str() + 7);
-    EXPECT_TRUE(kib >= 64 && kib < 64 + 60) << held << "a segment, and less than a large block beside it";
+    EXPECT_TRUE(kib >= 64 && kib <= leave) << held << "LOADFIX held the rest";
   }
   int found = 0;
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -399,9 +400,11 @@ TEST_P(ScanOnDos, FindsWhatTheByteByByteReadingFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScanOnDos,
-                         ::testing::Values(ScanRun{"CyclesAuto", "auto", false},
-                                           ScanRun{"Cycles20000", "fixed 20000", false},
-                                           ScanRun{"LittleMemory", "auto", true}),
+                         ::testing::Values(ScanRun{"CyclesAuto", "auto", 0}, ScanRun{"Cycles20000", "fixed 20000", 0},
+                                           // The segment and 80 KiB: a large block, no table.
+                                           ScanRun{"NoRoomForThePairs", "auto", 64 + 80},
+                                           // The segment and 32 KiB: the heap's block.
+                                           ScanRun{"LittleMemory", "auto", 64 + 32}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // At DOSBox's default speed (cycles=auto) the program runs as real-mode
