@@ -64,7 +64,7 @@ dos_rounds() {
   local folder=$1 cycles=$2 held=$3 round file tag lines=()
   for round in $(seq "$rounds"); do
     for file in IWAD NOCODE; do
-      tag=$file$round
+      tag=${file:0:1}$round   # DOS names: 8.3
       local today=("SCANTIM0 scan $file.WAD 0 ${tag}S0.TXT") now=("SCANTIME scan $file.WAD 0 ${tag}S1.TXT")
       mapfile -t -O 1 today < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0")
       mapfile -t -O 1 now < <(wait_lines VORLAN "$file.WAD" "${tag}W1")
@@ -77,7 +77,7 @@ dos_rounds() {
   run_dosbox "$folder" "$cycles" "${lines[@]}" || return 1
   for round in $(seq "$rounds"); do
     for file in IWAD NOCODE; do
-      tag=$file$round
+      tag=${file:0:1}$round
       local samples=-
       [ -f "$folder/${tag}S2.TXT" ] && samples=$(first_number "$folder/${tag}S2.TXT")
       echo "$file $(first_number "$folder/${tag}S0.TXT") $(wait_ticks "$folder" "${tag}W0")" \

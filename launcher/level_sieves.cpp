@@ -1,8 +1,7 @@
-// What every build's level scan shares: the byte-by-byte test, the
-// sampled path (one byte in four) and the choice of the next block's sieve.
-// Which other paths a build has, and which it takes, is its path table's
-// (level_sieves_all.cpp with every path, or level_sieves_sampled.cpp with
-// the sampled path alone), chosen by the build (launcher/CMakeLists.txt).
+// What every host build's level scan shares: the byte-by-byte test, the
+// sampled path (one byte in four, sample_sieve.h) and the choice of the
+// next block's sieve. Which other paths it has, and which it takes, is its
+// path table's (level_sieves_all.cpp).
 #include "launcher/level_sieves.h"
 
 #include <cstdint>
