@@ -135,9 +135,10 @@ void zeroSegment(std::uint16_t segment) {
 // (EMM386, QEMM, a multitasker's DOS box) would trap the moves to CR0, so
 // there nothing is done. In real mode the program runs at privilege 0 and
 // may write CR0. Between the two moves no segment register is loaded and
-// no interrupt can come, so nothing runs in protected mode but the jump
-// that flushes the queue of prefetched instructions; the flags (and with
-// them the interrupt flag) are put back as they were.
+// no maskable interrupt can come, so nothing runs in protected mode but the
+// jump that flushes the queue of prefetched instructions (the segment
+// registers keep their real-mode bases and limits throughout); the flags,
+// and with them the interrupt flag, are put back as they were.
 bool cpuVisitProtectedMode() {
   std::uint16_t status = 0;
   asm volatile("smsw %0" : "=r"(status));
