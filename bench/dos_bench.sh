@@ -86,6 +86,50 @@ dos_rounds() {
   done
 }
 
+# DOSBox-X (the npm package of tests/dos/dosbox-x/, under Node) at its
+# defaults: the same waits and this build's scan alone, $rounds rounds (at
+# most 5: its batch files must stay short), on a 128 MiB disk image with one
+# FAT16 partition. Prints the same lines as dos_rounds, the samples left
+# out; nothing when DOSBox-X is not installed.
+dosbox_x_rounds() {
+  local folder=$1 image=$1-x.img out=$1-x round file tag lines=() runner=$root/tests/dos/dosbox-x/run.js
+  [ -f "$root/tests/dos/dosbox-x/node_modules/emulators/package.json" ] || return 0
+  local count=$((rounds < 5 ? rounds : 5))
+  for round in $(seq "$count"); do
+    for file in IWAD NOCODE; do
+      tag=${file:0:1}$round
+      lines+=("SCANTIME scan $file.WAD 0 ${tag}S1.TXT")
+      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0")
+      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN "$file.WAD" "${tag}W1")
+    done
+  done
+  { printf '@echo off\r\n'; printf '%s\r\n' "${lines[@]}"; } >"$folder/RUN.BAT"
+  rm -f "$image"
+  truncate -s 128M "$image"
+  # The partition table: one FAT16 partition from sector 2048 (1 MiB) to the end.
+  printf '\x80\xfe\xff\xff\x06\xfe\xff\xff\x00\x08\x00\x00\x00\xf8\x03\x00' |
+    dd of="$image" bs=1 seek=446 conv=notrunc status=none
+  printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
+  PATH=$PATH:/usr/sbin:/sbin mkfs.fat -F 16 --offset 2048 "$image" $(((262144 - 2048) / 2)) >/dev/null
+  mcopy -i "$image@@1M" "$folder"/*.WAD "$folder"/*.COM "$folder/SCAN.IN" "$folder/RUN.BAT" ::/
+  local attempt
+  for attempt in 1 2 3; do
+    VORLAN_DOSBOX_X_CYCLES=auto VORLAN_DOSBOX_X_DISK=hdd timeout -s KILL 1800 node "$runner" "$image" svga_s3 auto \
+      >"$folder-x.log" 2>&1 && break
+    [ "$attempt" = 3 ] && { echo "bench: DOSBox-X did not end by itself" >&2; return 1; }
+  done
+  rm -rf "$out"
+  mkdir -p "$out"
+  mcopy -i "$image@@1M" '::/*.TXT' "$out/"
+  for round in $(seq "$count"); do
+    for file in IWAD NOCODE; do
+      tag=${file:0:1}$round
+      echo "$file - $(wait_ticks "$out" "${tag}W0") $(first_number "$out/${tag}S1.TXT") $(wait_ticks "$out" "${tag}W1") -"
+    done
+  done
+  rm -f "$image"
+}
+
 # DOSBox's processor time over 10 s (percent of one core) at cycles=auto
 # while a form waits for a key typed on the keyboard: the first form, or
 # the second after KEYAFTER typed Enter for the first.
@@ -157,15 +201,20 @@ dos_benchmarks() {
   echo "| DOSBox cycles | file | today: wait (s) | now: wait (s) | now: scan alone (s) | now: wait / scan | aim | met |"
   echo "|---|---|---|---|---|---|---|---|"
   local cycles measured sieve_lines=""
-  for cycles in auto "fixed 3000" "fixed 20000"; do
-    measured=$(dos_rounds "$folder" "$cycles" "$held") || return 1
+  for cycles in auto "fixed 3000" "fixed 20000" "DOSBox-X auto"; do
+    if [ "$cycles" = "DOSBox-X auto" ]; then
+      measured=$(dosbox_x_rounds "$folder") || return 1
+      [ -n "$measured" ] || { echo "| DOSBox-X auto | - | not installed (tests/dos/dosbox-x/install.sh) | | | | | |"; continue; }
+    else
+      measured=$(dos_rounds "$folder" "$cycles" "$held") || return 1
+    fi
     local file
     for file in IWAD NOCODE; do
       pick() { echo "$measured" | awk -v f="$file" -v k="$1" '$1 == f { print $(k + 1) / 18.2065 }' | median; }
       local wait_today wait_now scan_now aim met limit
       wait_today=$(pick 2); scan_now=$(pick 3); wait_now=$(pick 4)
       case "$cycles/$file" in
-        auto/*) limit=0.5; aim="wait at most 0.5 s" ;;
+        auto/* | "DOSBox-X auto"/*) limit=0.5; aim="wait at most 0.5 s" ;;
         "fixed 3000/IWAD") limit=3.0; aim="wait at most 3.0 s, wait / scan at most 1.05" ;;
         "fixed 3000/NOCODE") limit=9.0; aim="wait at most 9 s, wait / scan at most 1.05" ;;
         "fixed 20000/IWAD") limit=0.8; aim="wait at most 0.8 s" ;;
