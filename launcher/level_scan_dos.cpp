@@ -1,6 +1,5 @@
 // The level scan's block reader of the DOS build: the same result as the
-// byte-by-byte reading (level_scan.h), by the sampled path alone
-// (sample_sieve.h), with the two things that make a scan fast on DOS:
+// byte-by-byte reading (level_scan.h), with what makes a scan fast on DOS:
 //
 // - Few reads. DOSBox charges a DOS read by the call, not by its size, and
 //   on any DOS a call costs far more than the bytes it moves, so the file
@@ -9,6 +8,11 @@
 //   where it has not (LOADFIX, a full machine), in the heap's block of
 //   VORLAN_SCAN_BLOCK_BYTES in the program's segment (FS then holds that
 //   segment). The code is the same either way.
+// - Few instructions a byte. Where DOS has room for a table of every pair
+//   of bytes too (a segment of its own, read through GS), two bytes of every
+//   four are looked at through it (NextLikelyPair), and a digit no longer
+//   stops the loop; else one byte of every four through the 256-byte class
+//   table of the sampled path (sample_sieve.h).
 // - The emulator's full speed. DOSBox at its default `cycles=auto` (and
 //   DOSBox-X) runs a real-mode program at about 3000 cycles a millisecond,
 //   and one that has once set the processor's protected-mode bit at the
