@@ -41,7 +41,7 @@ setup-bench:
 all: build-launcher
 
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAN_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLAN_TESTS=ON $(BENCH_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@$(BUILD_TOOL) $(BUILD) -j $(JOBS)
 
 build-asan:
@@ -62,6 +62,9 @@ test: setup-test
 
 test-builds: test-normal test-asan
 
+# The normal build of the tests builds the benchmarks' tools too, so that a
+# change that breaks them shows in `make test`, not first in `make bench`.
+test-normal: BENCH_FLAGS := -DVORLAN_BENCH=ON
 test-normal: build dos dos-package deb
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS)

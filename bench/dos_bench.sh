@@ -1,22 +1,25 @@
 # The DOS build's figures, sourced by bench/run.sh (BENCH_ONLY=dos runs only
-# these): VORLAN.COM's size, the heap free at its first form, and in one
-# DOSBox run per speed (fixed cycles 3000, where DOSBox users meet the
-# program, and 20000) the wait between the forms on an IWAD-like file of
-# 27 MiB whose first code is 10 MiB in: the scan alone and the whole wait
-# from Enter to the second form, beside a bare read loop and a loop that
-# touches every byte, over the same 10 MiB. Every time comes from the BIOS
-# clock inside DOSBox (18.2 ticks a second); the rounds run in turn, and a
-# figure is the median of the rounds.
+# these): VORLAN.COM's size, the heap free at its first form; the wait
+# between the forms on two IWAD-like files (27 MiB whose first code is
+# 10 MiB in, and 28 MiB with no code, read to its end) in DOSBox at its
+# default cycles=auto and at fixed cycles 3000 and 20000, today's build
+# (BENCH_DOS_BASELINE, by default the last commit before the 60 KiB blocks)
+# beside this one in the same run; the pairs' table beside the samples it
+# replaced; and the host processor time DOSBox takes while a form waits.
+# Every time comes from the BIOS clock inside DOSBox (18.2 ticks a second);
+# the rounds run in turn, and a figure is the median of the rounds.
 
-# Runs the batch lines in a headless DOSBox at fixed cycles on the folder;
-# 900 s at most.
+dos_baseline=${BENCH_DOS_BASELINE:-7ec3146}
+
+# Runs the batch lines in a headless DOSBox at the cycles on the folder;
+# 1800 s at most.
 run_dosbox() {
   local folder=$1 cycles=$2 config=$1.conf
   shift 2
   { printf '@echo off\r\n'; printf '%s\r\n' "$@"; } >"$folder/RUN.BAT"
-  printf '[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\n[cpu]\ncore=auto\ncycles=fixed %s\n[mixer]\nnosound=true\n[autoexec]\nmount c "%s"\nc:\nCALL RUN.BAT\nexit\n' \
+  printf '[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\n[cpu]\ncore=auto\ncycles=%s\n[mixer]\nnosound=true\n[autoexec]\nmount c "%s"\nc:\nCALL RUN.BAT\nexit\n' \
     "$cycles" "$folder" >"$config"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 900 dosbox -conf "$config" -noconsole \
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 1800 dosbox -conf "$config" -noconsole \
     >"$folder.log" 2>&1 || { echo "bench: DOSBox did not end by itself" >&2; return 1; }
 }
 
@@ -25,40 +28,150 @@ hex_symbol() { printf '%d\n' "$(grep -m1 -E "^ +0x[0-9a-f]+ +$2 = " "$1" | awk '
 # The first number of a file of DOSBox's folder (SCANTIME's ticks, TICKS's count).
 first_number() { awk 'NR == 1 { print $1 + 0 }' "$1"; }
 
-# One DOSBox run at the cycles: prints one line per round, the ticks of
-# "read touch scan wait" (the wait: VORLAN on the IWAD-like file less
-# VORLAN on a tiny WAD, each from Enter to Esc on the second form).
+# The DOS tools of the baseline commit, built from its tracked files alone.
+build_dos_baseline() {
+  local source=$work/dos-baseline-src build=$work/dos-baseline-build
+  rm -rf "$source"
+  mkdir -p "$source"
+  git -C "$root" archive "$dos_baseline" | tar -x -C "$source"
+  cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target VORLAN SCANTIME >/dev/null
+  echo "$build"
+}
+
+# The batch lines of one timed wait: TICKS, VORLAN on the file, TICKS,
+# VORLAN on the tiny WAD, TICKS (each from Enter on the first form to Esc
+# on the second); the wait is the first run less the second.
+wait_lines() {
+  local program=$1 file=$2 tag=$3
+  echo "TICKS ${tag}A.TXT"; echo "$program $file < SCAN.IN"; echo "TICKS ${tag}B.TXT"
+  echo "$program TINY.WAD < SCAN.IN"; echo "TICKS ${tag}C.TXT"
+}
+
+wait_ticks() {
+  local folder=$1 tag=$2 a b c
+  a=$(first_number "$folder/${tag}A.TXT"); b=$(first_number "$folder/${tag}B.TXT"); c=$(first_number "$folder/${tag}C.TXT")
+  echo $(((b - a) - (c - b)))
+}
+
+# One DOSBox run at the cycles: per round, for IWAD.WAD and NOCODE.WAD, the
+# scan alone (SCANTIME) and the whole wait of today's build and of this
+# one, in turns of order; at 3000 also this build's scan with LOADFIX
+# leaving it room for the block but not for the pairs' table (the samples).
+# Prints one line per round and file: the file's name, then the ticks of
+# "scan-today wait-today scan-now wait-now scan-samples".
 dos_rounds() {
-  local folder=$1 cycles=$2 round lines=()
-  local bytes=$((10 << 20))
+  local folder=$1 cycles=$2 held=$3 round file tag lines=()
   for round in $(seq "$rounds"); do
-    lines+=("SCANTIME read IWAD.WAD $bytes R$round.TXT" "SCANTIME touch IWAD.WAD $bytes T$round.TXT"
-            "SCANTIME scan IWAD.WAD 0 S$round.TXT"
-            "TICKS A$round.TXT" "VORLAN IWAD.WAD < SCAN.IN" "TICKS B$round.TXT"
-            "VORLAN TINY.WAD < SCAN.IN" "TICKS C$round.TXT")
+    for file in IWAD NOCODE; do
+      tag=${file:0:1}$round   # DOS names: 8.3
+      local today=("SCANTIM0 scan $file.WAD 0 ${tag}S0.TXT") now=("SCANTIME scan $file.WAD 0 ${tag}S1.TXT")
+      mapfile -t -O 1 today < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0")
+      mapfile -t -O 1 now < <(wait_lines VORLAN "$file.WAD" "${tag}W1")
+      if ((round % 2)); then lines+=("${today[@]}" "${now[@]}"); else lines+=("${now[@]}" "${today[@]}"); fi
+      if [ "$cycles" = "fixed 3000" ]; then
+        lines+=("LOADFIX -$held" "SCANTIME scan $file.WAD 0 ${tag}S2.TXT" "LOADFIX -F")
+      fi
+    done
   done
-  run_dosbox "$folder" "$cycles" "${lines[@]}"
-  local a b c
+  run_dosbox "$folder" "$cycles" "${lines[@]}" || return 1
   for round in $(seq "$rounds"); do
-    a=$(first_number "$folder/A$round.TXT"); b=$(first_number "$folder/B$round.TXT"); c=$(first_number "$folder/C$round.TXT")
-    echo "$(first_number "$folder/R$round.TXT") $(first_number "$folder/T$round.TXT") $(first_number "$folder/S$round.TXT") $(((b - a) - (c - b)))"
+    for file in IWAD NOCODE; do
+      tag=${file:0:1}$round
+      local samples=-
+      [ -f "$folder/${tag}S2.TXT" ] && samples=$(first_number "$folder/${tag}S2.TXT")
+      echo "$file $(first_number "$folder/${tag}S0.TXT") $(wait_ticks "$folder" "${tag}W0")" \
+           "$(first_number "$folder/${tag}S1.TXT") $(wait_ticks "$folder" "${tag}W1") $samples"
+    done
   done
 }
 
+# DOSBox-X (the npm package of tests/dos/dosbox-x/, under Node) at its
+# defaults: the same waits and this build's scan alone, $rounds rounds (at
+# most 5: its batch files must stay short), on a 128 MiB disk image with one
+# FAT16 partition. Prints the same lines as dos_rounds, the samples left
+# out; nothing when DOSBox-X is not installed.
+dosbox_x_rounds() {
+  local folder=$1 image=$1-x.img out=$1-x round file tag lines=() runner=$root/tests/dos/dosbox-x/run.js
+  [ -f "$root/tests/dos/dosbox-x/node_modules/emulators/package.json" ] || return 0
+  local count=$((rounds < 5 ? rounds : 5))
+  for round in $(seq "$count"); do
+    for file in IWAD NOCODE; do
+      tag=${file:0:1}$round
+      lines+=("SCANTIME scan $file.WAD 0 ${tag}S1.TXT")
+      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0")
+      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN "$file.WAD" "${tag}W1")
+    done
+  done
+  { printf '@echo off\r\n'; printf '%s\r\n' "${lines[@]}"; } >"$folder/RUN.BAT"
+  rm -f "$image"
+  truncate -s 128M "$image"
+  # The partition table: one FAT16 partition from sector 2048 (1 MiB) to the end.
+  printf '\x80\xfe\xff\xff\x06\xfe\xff\xff\x00\x08\x00\x00\x00\xf8\x03\x00' |
+    dd of="$image" bs=1 seek=446 conv=notrunc status=none
+  printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
+  PATH=$PATH:/usr/sbin:/sbin mkfs.fat -F 16 --offset 2048 "$image" $(((262144 - 2048) / 2)) >/dev/null
+  mcopy -i "$image@@1M" "$folder"/*.WAD "$folder"/*.COM "$folder/SCAN.IN" "$folder/RUN.BAT" ::/
+  local attempt
+  for attempt in 1 2 3; do
+    VORLAN_DOSBOX_X_CYCLES=auto VORLAN_DOSBOX_X_DISK=hdd timeout -s KILL 1800 node "$runner" "$image" svga_s3 auto \
+      >"$folder-x.log" 2>&1 && break
+    [ "$attempt" = 3 ] && { echo "bench: DOSBox-X did not end by itself" >&2; return 1; }
+  done
+  rm -rf "$out"
+  mkdir -p "$out"
+  mcopy -i "$image@@1M" '::/*.TXT' "$out/"
+  for round in $(seq "$count"); do
+    for file in IWAD NOCODE; do
+      tag=${file:0:1}$round
+      echo "$file - $(wait_ticks "$out" "${tag}W0") $(first_number "$out/${tag}S1.TXT") $(wait_ticks "$out" "${tag}W1") -"
+    done
+  done
+  rm -f "$image"
+}
+
+# DOSBox's processor time over 10 s (percent of one core) at cycles=auto
+# while a form waits for a key typed on the keyboard: the first form, or
+# the second after KEYAFTER typed Enter for the first.
+dos_idle_percent() {
+  local folder=$1 program=$2 second=$3 config=$1.conf pid before after
+  local lines=()
+  [ "$second" = yes ] && lines+=("KEYAFTER 0:1C0D")
+  lines+=("$program TINY.WAD")
+  { printf '@echo off\r\n'; printf '%s\r\n' "${lines[@]}"; } >"$folder/RUN.BAT"
+  printf '[sdl]\noutput=surface\n[dosbox]\nmachine=svga_s3\n[cpu]\ncore=auto\ncycles=auto\n[mixer]\nnosound=true\n[autoexec]\nmount c "%s"\nc:\nCALL RUN.BAT\nexit\n' \
+    "$folder" >"$config"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox -conf "$config" -noconsole >"$folder.log" 2>&1 &
+  pid=$!
+  sleep 3
+  before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  sleep 10
+  after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.0f", 100 * t / hz / 10 }'
+}
+
 dos_benchmarks() {
-  local dos_build=$root/build-dos folder=$work/dosbox
+  local dos_build=$root/build-dos folder=$work/dosbox baseline
   need_package dosbox dosbox
   make -C "$root" dos >/dev/null
+  baseline=$(build_dos_baseline)
   rm -rf "$folder"
   mkdir -p "$folder"
   "$tools/make_wad" 27 iwad "$folder/IWAD.WAD"
+  "$tools/make_wad" 28 iwadnocode "$folder/NOCODE.WAD"
   printf 'PWAD\001\000\000\000\014\000\000\000\014\000\000\000\000\000\000\000E2M4\000\000\000\000' >"$folder/TINY.WAD"
-  cp "$dos_build"/VORLAN.COM "$dos_build"/HEAPFORM.COM "$dos_build"/TICKS.COM "$dos_build"/SCANTIME.COM "$folder/"
+  cp "$dos_build"/VORLAN.COM "$dos_build"/HEAPFORM.COM "$dos_build"/TICKS.COM "$dos_build"/SCANTIME.COM \
+     "$dos_build"/RTCHECK.COM "$dos_build"/KEYAFTER.COM "$folder/"
+  cp "$baseline/VORLAN.COM" "$folder/VORLAN0.COM"
+  cp "$baseline/SCANTIME.COM" "$folder/SCANTIM0.COM"
   printf '\033' >"$folder/ESC.IN"
   printf '\r\033' >"$folder/SCAN.IN"   # Enter on the first form (the wait), Esc on the second
-  run_dosbox "$folder" 3000 "HEAPFORM TINY.WAD < ESC.IN"
+  printf 'M\n' >"$folder/MEMCASE.TXT"
+  run_dosbox "$folder" "fixed 3000" "HEAPFORM TINY.WAD < ESC.IN" "RTCHECK MEMCASE.TXT MEMORY.TXT"
 
-  local free largest size heap_vorlan heap_form
+  local free largest size heap_vorlan heap_form memory held
   read -r free largest <"$folder/HEAP.TXT"
   largest=${largest//$'\r'/}
   # HEAPFORM.COM is VORLAN.COM with a few bytes more of code: its heap
@@ -66,6 +179,9 @@ dos_benchmarks() {
   heap_vorlan=$(hex_symbol "$dos_build/VORLAN.COM.map" __heap_start)
   heap_form=$(hex_symbol "$dos_build/HEAPFORM.COM.map" __heap_start)
   size=$(stat -c %s "$dos_build/VORLAN.COM")
+  # LOADFIX leaves the program its segment and 80 KiB: the block, no table.
+  memory=$(awk '{ print $2 + 0 }' "$folder/MEMORY.TXT")
+  held=$((memory - 64 - 80))
 
   echo
   echo "## 5. The DOS build (DOSBox $(dosbox -version 2>/dev/null | awk '/version/ { print $3; exit }' | tr -d ,))"
@@ -76,21 +192,60 @@ dos_benchmarks() {
   echo "| heap free at the first form, in all (bytes) | $((free + heap_form - heap_vorlan)) | |"
   echo "| heap free at the first form, largest piece (bytes) | $((largest + heap_form - heap_vorlan)) | |"
   echo
-  echo "The wait between the forms on a generated IWAD-like file (\`make_wad 27 iwad\`: 27 MiB of random lumps,"
-  echo "the first code 10 MiB in, a directory of 2048 lumps at the end), one DOSBox run per speed, $rounds rounds"
-  echo "in turn; BIOS clock ticks (55 ms), medians. *read*: INT 21h AH=3Fh in 8 KiB blocks over the first"
-  echo "10 MiB (\`SCANTIME read\`); *touch*: the same loop adding up every byte (\`SCANTIME touch\`); *scan*: the"
-  echo "level scan alone, to the code (\`SCANTIME scan\`); *wait*: VORLAN from Enter on the first form to the"
-  echo "second form (the scan and the maps row's reads), less the same run on a 28-byte WAD."
+  echo "The wait between the forms, Enter on the first form to the second form (VORLAN on the file less VORLAN"
+  echo "on a 28-byte WAD), and the scan alone (\`SCANTIME scan\`), on \`make_wad 27 iwad\` (27 MiB of random"
+  echo "lumps, the first code 10 MiB in, a directory of 2048 lumps at the end) and \`make_wad 28 iwadnocode\`"
+  echo "(the same shape, 28 MiB, no code: read to its end); *today*: the build of $dos_baseline, beside this"
+  echo "one in the same DOSBox run, $rounds rounds in turn; BIOS clock ticks (55 ms), medians."
   echo
-  echo "| cycles | read (s) | touch (s) | scan (s) | wait (s) | scan / read | wait / scan | touch / read |"
+  echo "| DOSBox cycles | file | today: wait (s) | now: wait (s) | now: scan alone (s) | now: wait / scan | aim | met |"
   echo "|---|---|---|---|---|---|---|---|"
-  local cycles
-  for cycles in 3000 20000; do
-    local measured read touch scan wait
-    measured=$(dos_rounds "$folder" "$cycles")
-    pick() { echo "$measured" | awk -v k="$1" '{ print $k / 18.2065 }' | median; }
-    read=$(pick 1); touch=$(pick 2); scan=$(pick 3); wait=$(pick 4)
-    echo "| $cycles | $read | $touch | $scan | $wait | $(ratio "$scan" "$read") | $(ratio "$wait" "$scan") | $(ratio "$touch" "$read") |"
+  local cycles measured sieve_lines=""
+  for cycles in auto "fixed 3000" "fixed 20000" "DOSBox-X auto"; do
+    if [ "$cycles" = "DOSBox-X auto" ]; then
+      measured=$(dosbox_x_rounds "$folder") || return 1
+      [ -n "$measured" ] || { echo "| DOSBox-X auto | - | not installed (tests/dos/dosbox-x/install.sh) | | | | | |"; continue; }
+    else
+      measured=$(dos_rounds "$folder" "$cycles" "$held") || return 1
+    fi
+    local file
+    for file in IWAD NOCODE; do
+      pick() { echo "$measured" | awk -v f="$file" -v k="$1" '$1 == f { print $(k + 1) / 18.2065 }' | median; }
+      local wait_today wait_now scan_now aim met limit
+      wait_today=$(pick 2); scan_now=$(pick 3); wait_now=$(pick 4)
+      case "$cycles/$file" in
+        auto/* | "DOSBox-X auto"/*) limit=0.5; aim="wait at most 0.5 s" ;;
+        "fixed 3000/IWAD") limit=3.0; aim="wait at most 3.0 s, wait / scan at most 1.05" ;;
+        "fixed 3000/NOCODE") limit=9.0; aim="wait at most 9 s, wait / scan at most 1.05" ;;
+        "fixed 20000/IWAD") limit=0.8; aim="wait at most 0.8 s" ;;
+        *) limit=""; aim="reported" ;;
+      esac
+      met=""
+      if [ -n "$limit" ]; then
+        met=$(awk -v w="$wait_now" -v s="$scan_now" -v l="$limit" -v c="$cycles" \
+          'BEGIN { ok = w <= l; if (c == "fixed 3000" && w > 1.05 * s) ok = 0; print ok ? "yes" : "no" }')
+      fi
+      echo "| $cycles | $file | $wait_today | $wait_now | $scan_now | $(ratio "$wait_now" "$scan_now") | $aim | $met |"
+      if [ "$cycles" = "fixed 3000" ]; then
+        local samples pairs
+        samples=$(pick 5); pairs=$scan_now
+        sieve_lines+="| $file | $samples | $pairs | $(ratio "$pairs" "$samples") |"$'\n'
+      fi
+    done
   done
+  echo
+  echo "The sieve at fixed 3000 cycles, the same 60 KiB reads: *samples*: one byte in four through the"
+  echo "256-byte class table (LOADFIX leaves room for the block but not for the pairs' table); *pairs*: two"
+  echo "bytes in four through the table of every pair. Kept where pairs / samples is at most 0.90."
+  echo
+  echo "| file | samples: scan alone (s) | pairs: scan alone (s) | pairs / samples |"
+  echo "|---|---|---|---|"
+  printf '%s' "$sieve_lines"
+  echo
+  echo "DOSBox's processor time at cycles=auto over 10 s while a form waits for a key (percent of one host core):"
+  echo
+  echo "| form | today | now |"
+  echo "|---|---|---|"
+  echo "| first form | $(dos_idle_percent "$folder" VORLAN0 no) | $(dos_idle_percent "$folder" VORLAN no) |"
+  echo "| second form, after the scan | $(dos_idle_percent "$folder" VORLAN0 yes) | $(dos_idle_percent "$folder" VORLAN yes) |"
 }

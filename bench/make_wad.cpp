@@ -15,6 +15,8 @@
 //   iwad      random bytes made into a WAD like a game's own: an IWAD header,
 //             the first level code ("E1M1") 10 MiB in, and after the
 //             MEBIBYTES a directory of 2048 lumps naming E1M1 to E3M9
+//   iwadnocode the same with no code anywhere (lumps named L0 to L2047 and
+//             no E3M7 at the end), so that a scan reads it to its end
 //
 // Codes that the random contents form by chance are broken (their second
 // digit becomes an 'x').
@@ -83,15 +85,15 @@ struct Content {
 
 constexpr Content kContents[] = {{"random", FillRandom}, {"nearmiss", FillNearMisses}, {"E", FillE},
                                  {"E1M", FillE1M},       {"EM", FillEM},               {"digits", FillDigits},
-                                 {"iwad", FillRandom}};
+                                 {"iwad", FillRandom},   {"iwadnocode", FillRandom}};
 
 void PutLe32(std::uint8_t* at, std::uint32_t value) {
   for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
 // Makes the random file of `size` bytes an IWAD: its header, the first
-// code 10 MiB in, its directory after the lumps.
-bool MakeIwad(std::FILE* file, std::uint64_t size) {
+// code 10 MiB in (where `withCodes`), its directory after the lumps.
+bool MakeIwad(std::FILE* file, std::uint64_t size, bool withCodes) {
   constexpr std::uint32_t kLumps = 2048;
   constexpr std::uint64_t kFirstCodeAt = 10u << 20;
   std::uint8_t header[12] = {'I', 'W', 'A', 'D'};
@@ -103,7 +105,7 @@ bool MakeIwad(std::FILE* file, std::uint64_t size) {
     std::uint8_t* entry = directory.data() + 16 * k;
     PutLe32(entry, 12 + k * lumpBytes);
     PutLe32(entry + 4, lumpBytes);
-    if (k % 64 == 0 && k / 64 < 27) {
+    if (withCodes && k % 64 == 0 && k / 64 < 27) {
       std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "E%uM%u", (1 + k / 64 / 9) % 10, 1 + k / 64 % 9);
     } else {
       std::snprintf(reinterpret_cast<char*>(entry + 8), 8, "L%u", k);
@@ -111,8 +113,8 @@ bool MakeIwad(std::FILE* file, std::uint64_t size) {
   }
   const bool placed = size > kFirstCodeAt + 4 && std::fseek(file, 0, SEEK_SET) == 0 &&
                       std::fwrite(header, 1, 12, file) == 12 &&
-                      std::fseek(file, static_cast<long>(kFirstCodeAt), SEEK_SET) == 0 &&
-                      std::fwrite("E1M1", 1, 4, file) == 4 &&
+                      (!withCodes || (std::fseek(file, static_cast<long>(kFirstCodeAt), SEEK_SET) == 0 &&
+                                      std::fwrite("E1M1", 1, 4, file) == 4)) &&
                       std::fseek(file, static_cast<long>(size), SEEK_SET) == 0;
   return placed && std::fwrite(directory.data(), 1, directory.size(), file) == directory.size();
 }
@@ -126,7 +128,7 @@ int main(int argc, char* argv[]) {
   }
   const std::uint64_t size = argc == 4 ? std::strtoull(argv[1], nullptr, 10) << 20 : 0;
   if (content == nullptr || size < 4) {
-    std::fprintf(stderr, "usage: make_wad MEBIBYTES random|nearmiss|E|E1M|EM|digits|iwad FILE\n");
+    std::fprintf(stderr, "usage: make_wad MEBIBYTES random|nearmiss|E|E1M|EM|digits|iwad|iwadnocode FILE\n");
     return 2;
   }
   std::FILE* file = std::fopen(argv[3], "w+b");
@@ -138,6 +140,8 @@ int main(int argc, char* argv[]) {
   // front of it, so that a code across two chunks is broken too.
   constexpr std::size_t kChunk = 64u << 20;
   constexpr std::size_t kBefore = 3;
+  const bool iwad = std::strncmp(content->name, "iwad", 4) == 0;
+  const bool codeAtEnd = std::strcmp(content->name, "iwadnocode") != 0;
   std::vector<std::uint8_t> buffer(kBefore + kChunk, 'x');
   Random random;
   bool written = true;
@@ -145,7 +149,7 @@ int main(int argc, char* argv[]) {
     const std::size_t count = size - offset < kChunk ? static_cast<std::size_t>(size - offset) : kChunk;
     std::uint8_t* chunk = buffer.data() + kBefore;
     content->fill(chunk, count, offset, random);
-    const bool last = offset + count == size;
+    const bool last = codeAtEnd && offset + count == size;
     if (last) std::memcpy(chunk + count - 4, "E3M7", 4);
     const std::size_t checked = kBefore + count - (last ? 4 : 0);
     for (std::size_t i = 0; i + 3 < checked; ++i) {
@@ -155,7 +159,7 @@ int main(int argc, char* argv[]) {
     written = std::fwrite(chunk, 1, count, file) == count;
     std::memcpy(buffer.data(), chunk + count - kBefore, kBefore);
   }
-  if (written && std::strcmp(content->name, "iwad") == 0) written = MakeIwad(file, size);
+  if (written && iwad) written = MakeIwad(file, size, codeAtEnd);
   if (std::fclose(file) != 0 || !written) {
     std::perror(argv[3]);
     return 1;

@@ -18,9 +18,11 @@
 #      the directory) beside the scan alone, on IWAD-like files of 16 MiB
 #      and 1 GiB.
 #   5. The DOS build (bench/dos_bench.sh): VORLAN.COM's size, the heap free
-#      at its first form, and in DOSBox at fixed cycles 3000 and 20000 the
-#      scan and the whole wait on a 27 MiB IWAD-like file beside a bare read
-#      loop and a byte-touching loop.
+#      at its first form, and in DOSBox at its default cycles=auto and at
+#      fixed cycles 3000 and 20000 the scan and the whole wait on IWAD-like
+#      files of 27 MiB (the first code 10 MiB in) and 28 MiB (no code),
+#      today's build beside this one; the scan's sieves side by side; and
+#      DOSBox's processor time while a form waits.
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_WORK
 # (generated files, default $TMPDIR/vorlan-bench), BENCH_ROUNDS, BENCH_ONLY

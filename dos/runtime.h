@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 
 namespace vrt {
 
@@ -17,6 +19,10 @@ std::size_t HeapHighWater();
 // The stack's deepest use since the start-up painted it, and all it has.
 std::size_t StackDeepestUse();
 std::size_t StackBytes();
+// fread of a binary stream into memory at segment:offset, which may lie
+// outside the program's segment: fewer bytes only at the end of the file
+// or after a read error (ferror tells).
+std::size_t ReadFar(std::FILE* stream, std::uint16_t segment, std::uint16_t offset, std::uint16_t bytes);
 // Flushes and closes every open stream, as exit does.
 void CloseAllStreams();
 

@@ -60,6 +60,108 @@ std::int32_t dosWrite(std::int16_t handle, const void* buffer, std::uint16_t cou
   return transfer(0x4000, handle, buffer, count);
 }
 
+// AH=3Fh with DS set to the segment for the call alone.
+std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_t offset,
+                        std::uint16_t count) {
+  std::uint16_t ax = 0x3F00;
+  bool failed = false;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[segment], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "+a"(ax), "=@ccc"(failed)
+      : "b"(handle), "c"(count), "d"(offset), [segment] "r"(segment)
+      : "memory");
+  return resultOf(failed, ax);
+}
+
+// AH=4Ah resize: ES the block (a .COM's is its PSP, its own segment), BX
+// the paragraphs it keeps. CF set: AX error, BX the most it could have.
+std::int32_t dosResizeProgram(std::uint16_t paragraphs) {
+  std::uint16_t ax = 0x4A00;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "+b"(paragraphs), "=@ccc"(failed) : : "memory");
+  return failed ? resultOf(true, ax) : 0;
+}
+
+// AH=48h allocate: BX paragraphs. CF clear: AX the block's segment; set:
+// AX error, BX the largest block free.
+std::int32_t dosAllocate(std::uint16_t paragraphs) {
+  std::uint16_t ax = 0x4800;
+  bool failed = false;
+  asm volatile("int $0x21" : "+a"(ax), "+b"(paragraphs), "=@ccc"(failed) : : "memory");
+  return resultOf(failed, ax);
+}
+
+// AH=49h free: ES the block.
+void dosFree(std::uint16_t segment) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "int $0x21\n\t"
+      "popw %%es"
+      :
+      : "a"(0x4900), [segment] "r"(segment)
+      : "cc", "memory");
+}
+
+std::uint16_t programSegment() {
+  std::uint16_t segment = 0;
+  asm("movw %%cs, %0" : "=r"(segment));
+  return segment;
+}
+
+void loadFs(std::uint16_t segment) { asm volatile("movw %w0, %%fs" : : "r"(segment) : "memory"); }
+
+void loadGs(std::uint16_t segment) { asm volatile("movw %w0, %%gs" : : "r"(segment) : "memory"); }
+
+// 16384 double words from ES:0, ES set to the segment for the fill alone.
+void zeroSegment(std::uint16_t segment) {
+  std::uint32_t words = 0x4000;
+  std::uint32_t to = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "cld\n\t"
+      "rep stosl %%eax, %%es:(%%edi)\n\t"
+      "popw %%es"
+      : "+D"(to), "+c"(words)
+      : [segment] "r"(segment), "a"(0)
+      : "memory");
+}
+
+// SMSW is not privileged: in a V86 task it gives PE set, and a V86 monitor
+// (EMM386, QEMM, a multitasker's DOS box) would trap the moves to CR0, so
+// there nothing is done. In real mode the program runs at privilege 0 and
+// may write CR0. Between the two moves no segment register is loaded and
+// no maskable interrupt can come, so nothing runs in protected mode but the
+// jump that flushes the queue of prefetched instructions (the segment
+// registers keep their real-mode bases and limits throughout); the flags,
+// and with them the interrupt flag, are put back as they were.
+bool cpuVisitProtectedMode() {
+  std::uint16_t status = 0;
+  asm volatile("smsw %0" : "=r"(status));
+  if ((status & 1) != 0) return false;
+  asm volatile(
+      "pushfl\n\t"
+      "cli\n\t"
+      "movl %%cr0, %%eax\n\t"
+      "orb $1, %%al\n\t"
+      "movl %%eax, %%cr0\n\t"
+      "jmp 1f\n"
+      "1:\n\t"
+      "andb $0xFE, %%al\n\t"
+      "movl %%eax, %%cr0\n\t"
+      "jmp 2f\n"
+      "2:\n\t"
+      "popfl"
+      :
+      :
+      : "eax", "cc", "memory");
+  return true;
+}
+
 // AH=42h move the position: AL whence (0 start, 1 current, 2 end), BX
 // handle, CX:DX the signed offset. CF clear: DX:AX the new position; set:
 // AX error.
@@ -299,6 +401,19 @@ void videoWriteTextPage(const void* cells, std::uint16_t bytes) {
       "popw %%es"
       : "+S"(from), "+D"(to), "+c"(words)
       : [segment] "r"(kTextPageSegment)
+      : "memory");
+}
+
+// DS:SI to ES:DI, ES set to the segment for the copy alone.
+void copyToSegment(std::uint16_t segment, std::uint16_t offset, const void* from, std::uint16_t bytes) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[segment], %%es\n\t"
+      "cld\n\t"
+      "rep movsb\n\t"
+      "popw %%es"
+      : "+S"(from), "+D"(offset), "+c"(bytes)
+      : [segment] "r"(segment)
       : "memory");
 }
 

@@ -44,6 +44,19 @@ std::int32_t dosCreateUnique(char* folderAndName);
 std::int32_t dosDelete(const char* name);
 std::int32_t dosRename(const char* from, const char* to);
 
+// A read into memory outside the program's segment: `count` bytes to
+// segment:offset, as dosRead.
+std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_t offset,
+                        std::uint16_t count);
+
+// Memory beside the program (INT 21h), in paragraphs of 16 bytes. DOS gives
+// a .COM program all the memory it has, so the program's block must shrink
+// before DOS can give any more. Each gives 0 or the new block's segment,
+// or 0 minus DOS's error code.
+std::int32_t dosResizeProgram(std::uint16_t paragraphs);
+std::int32_t dosAllocate(std::uint16_t paragraphs);
+void dosFree(std::uint16_t segment);
+
 // The keyboard through DOS (a redirected standard input feeds them too).
 bool dosKeyWaiting();
 std::uint8_t dosReadKey();
@@ -106,11 +119,27 @@ void biosCursor(std::uint16_t& place, std::uint16_t& shape);
 // environment block.
 constexpr std::uint16_t kTextPageSegment = 0xB800;
 void videoWriteTextPage(const void* cells, std::uint16_t bytes);
+// Copies bytes of the program's segment to segment:offset.
+void copyToSegment(std::uint16_t segment, std::uint16_t offset, const void* from, std::uint16_t bytes);
 void videoReadTextPage(void* cells, std::uint16_t bytes);
 // Fills `count` cells of the colour text page, from byte `offset` on, with
 // one cell: colour byte << 8 | character.
 void videoFillTextPage(std::uint16_t offset, std::uint16_t cell, std::uint16_t count);
 std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
+
+// The program's own segment (CS = DS = ES = SS), and FS and GS, which the
+// compiler's code never uses: code that reads memory through them loads them.
+std::uint16_t programSegment();
+void loadFs(std::uint16_t segment);
+// GS likewise; and the 65536 bytes of a segment set to 0.
+void loadGs(std::uint16_t segment);
+void zeroSegment(std::uint16_t segment);
+
+// Switches the processor into protected mode and straight back, with
+// interrupts off, where that is safe: in real mode (PE clear in the machine
+// status word), not under a V86 monitor. False where it was not safe and
+// nothing was done. Nothing else changes.
+bool cpuVisitProtectedMode();
 
 // Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on,
 // and by the keyboard's break handler (INT 1Bh).

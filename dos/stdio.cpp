@@ -118,10 +118,10 @@ bool putCharacter(FILE* stream, unsigned char character) {
   return putByte(stream, character);
 }
 
-// Reads into memory of the caller's; gives the bytes read, 0 at the end
+// Reads into memory at segment:offset; gives the bytes read, 0 at the end
 // or on an error (an error marks the stream).
-std::uint16_t readHandle(FILE* stream, void* into, std::uint16_t count) {
-  const std::int32_t got = dos::dosRead(stream->handle, into, count);
+std::uint16_t readHandle(FILE* stream, std::uint16_t segment, std::uintptr_t offset, std::uint16_t count) {
+  const std::int32_t got = dos::dosReadFar(stream->handle, segment, static_cast<std::uint16_t>(offset), count);
   if (got < 0) {
     stream->flags |= kError;
     setErrno(got);
@@ -132,7 +132,8 @@ std::uint16_t readHandle(FILE* stream, void* into, std::uint16_t count) {
 
 bool fillBuffer(FILE* stream) {
   stream->position = 0;
-  stream->length = readHandle(stream, stream->buffer, stream->capacity);
+  stream->length = readHandle(stream, dos::programSegment(), reinterpret_cast<std::uintptr_t>(stream->buffer),
+                              stream->capacity);
   return stream->length > 0;
 }
 
@@ -157,14 +158,16 @@ int getCharacter(FILE* stream) {
 }
 
 // Binary reads take what the buffer holds, then go straight to DOS for
-// whole buffers.
-std::size_t readBinary(FILE* stream, unsigned char* into, std::size_t wanted) {
+// whole buffers; into memory at segment:offset, which may lie outside the
+// program's segment.
+std::size_t readBinary(FILE* stream, std::uint16_t segment, std::uintptr_t offset, std::size_t wanted) {
   std::size_t done = 0;
   while (done < wanted) {
     if (stream->position < stream->length) {
       std::size_t take = stream->length - stream->position;
       if (take > wanted - done) take = wanted - done;
-      for (std::size_t i = 0; i < take; ++i) into[done + i] = stream->buffer[stream->position + i];
+      dos::copyToSegment(segment, static_cast<std::uint16_t>(offset + done), stream->buffer + stream->position,
+                         static_cast<std::uint16_t>(take));
       stream->position = static_cast<std::uint16_t>(stream->position + take);
       done += take;
       continue;
@@ -172,7 +175,7 @@ std::size_t readBinary(FILE* stream, unsigned char* into, std::size_t wanted) {
     const std::size_t left = wanted - done;
     if (left >= stream->capacity) {
       const std::uint16_t ask = left > 0xFFF0 ? 0xFFF0 : static_cast<std::uint16_t>(left);
-      const std::uint16_t got = readHandle(stream, into + done, ask);
+      const std::uint16_t got = readHandle(stream, segment, offset + done, ask);
       if (got == 0) break;
       done += got;
       continue;
@@ -303,7 +306,7 @@ std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* strea
   const std::size_t wanted = size * count;
   std::size_t done = 0;
   if ((stream->flags & kText) == 0) {
-    done = readBinary(stream, into, wanted);
+    done = readBinary(stream, dos::programSegment(), reinterpret_cast<std::uintptr_t>(into), wanted);
   } else {
     for (int c = 0; done < wanted && (c = getCharacter(stream)) != EOF;) {
       into[done++] = static_cast<unsigned char>(c);
@@ -404,6 +407,14 @@ int fprintf(FILE* stream, const char* format, ...) {
 }  // extern "C"
 
 namespace vrt {
+
+std::size_t ReadFar(FILE* stream, std::uint16_t segment, std::uint16_t offset, std::uint16_t bytes) {
+  if ((stream->flags & (kReadable | kText)) != kReadable) {
+    fail(stream, EBADF);
+    return 0;
+  }
+  return readBinary(stream, segment, offset, bytes);
+}
 
 void CloseAllStreams() {
   for (int i = 0; i < kStandardStreams + FOPEN_MAX; ++i) {

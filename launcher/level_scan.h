@@ -25,8 +25,9 @@
 #include "launcher/read_watch.h"
 
 // How much of the file one read takes: a constant of the build
-// (VORLAN_SCAN_BLOCK_BYTES, set by CMake), smaller on DOS, where the block
-// must fit the heap of one 64 KiB segment.
+// (VORLAN_SCAN_BLOCK_BYTES, set by CMake), smaller on DOS, where it is the
+// block on the heap of the program's one 64 KiB segment that the scan
+// takes only where DOS has no memory beside the program for its 60 KiB.
 constexpr std::size_t kScanBlockBytes = VORLAN_SCAN_BLOCK_BYTES;
 static_assert(kScanBlockBytes >= 256 && kScanBlockBytes % 64 == 0,
               "the read block is a whole number of 64-byte cache lines, at least four");
@@ -58,7 +59,8 @@ const char* ScanPathName(ScanPath path);
 // kScanFound with the two digit characters in episode and level;
 // kScanNoCode; or kScanCannotOpen after a read error (or without memory for
 // the read block); or kScanStopped when the watch, asked after each block
-// that left the scan undecided, said no.
+// that left the scan undecided (on DOS no more often than once per 60 KiB
+// and per 5 clock ticks), said no.
 std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level,
                            ReadWatch* watch = nullptr);
 // The same on a path of the caller's choice; a path that does not run here

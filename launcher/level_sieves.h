@@ -1,10 +1,10 @@
 // The sieves of the level scan: how each kind of processor tests a block
 // of bytes for the first level code, and which sieve tests the next block.
 // The block reader (level_scan.cpp) hands them whole blocks; the processor
-// tests of the launcher are all here. What every build shares is in
-// level_sieves.cpp; the paths a build has, and which it takes, are in its
-// path table: level_sieves_all.cpp, or level_sieves_sampled.cpp for the
-// sampled path alone.
+// tests of the launcher are all here. What every host build shares is in
+// level_sieves.cpp; the paths it has, and which it takes, are in its path
+// table, level_sieves_all.cpp. The DOS build has a block reader of its own
+// with the sampled path alone (level_scan_dos.cpp).
 #pragma once
 
 #include <cstddef>
@@ -32,8 +32,7 @@ struct Finders {
   FindCodeStart bySieve[kSieveKinds];
 };
 
-// The finders of the path; where the path does not run, the portable ones,
-// or in a build with the sampled path alone, that path's.
+// The finders of the path; where the path does not run, the portable ones.
 const Finders& FindersFor(ScanPath path);
 
 // The first place in [at, end) where a code starts, or end, byte by byte.

@@ -1,4 +1,5 @@
-// The sampled path's inner step for the DOS build. A 386 and DOSBox's
+// The sampled path's inner step for the DOS build, over a block that FS
+// holds (level_scan_dos.cpp). A 386 and DOSBox's
 // interpreter (about one cycle an instruction) pay by the instruction, so
 // four samples (16 bytes) cost eleven: for each, its byte into BL, which
 // with BH (and the high half of EBX) standing on the class table makes EBX
@@ -6,6 +7,9 @@
 // whether any of the four has a class. Only in a window where one has are
 // the four looked at one by one, with their neighbours; the few samples
 // left over after the last whole window are looked at in C++.
+#include "launcher/sample_sieve_dos.h"
+
+#include "dos/services.h"
 #include "launcher/sample_sieve.h"
 
 namespace {
@@ -14,17 +18,16 @@ namespace {
 // (see NextLikelySample); past the last window when none is. Its
 // neighbours may lie past the window's end: a byte read there can only
 // make a sample likely, which the exact test then refuses.
-const std::uint8_t* firstLikelySample(const std::uint8_t* at, std::uint32_t windows,
-                                   const std::uint8_t* classes) {
+std::uint32_t firstLikelySample(std::uint32_t at, std::uint32_t windows, const std::uint8_t* classes) {
   asm("xorb %%dl, %%dl\n"
       "1:\n\t"
-      "movb (%%esi), %%bl\n\t"
+      "movb %%fs:(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
-      "movb 4(%%esi), %%bl\n\t"
+      "movb %%fs:4(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
-      "movb 8(%%esi), %%bl\n\t"
+      "movb %%fs:8(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
-      "movb 12(%%esi), %%bl\n\t"
+      "movb %%fs:12(%%esi), %%bl\n\t"
       "orb (%%ebx), %%dl\n\t"
       "jnz 3f\n"
       "2:\n\t"
@@ -33,52 +36,52 @@ const std::uint8_t* firstLikelySample(const std::uint8_t* at, std::uint32_t wind
       "jmp 9f\n"
       // A window with a classed sample: each sample with its neighbours.
       "3:\n\t"
-      "movb 0(%%esi), %%bl\n\t"
+      "movb %%fs:0(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 500f\n\t"
-      "cmpb $'M', 2(%%esi)\n\t"
+      "cmpb $'M', %%fs:2(%%esi)\n\t"
       "je 800f\n\t"
-      "cmpb $'M', 1(%%esi)\n\t"
+      "cmpb $'M', %%fs:1(%%esi)\n\t"
       "je 800f\n\t"
-      "cmpb $'M', -1(%%esi)\n\t"
+      "cmpb $'M', %%fs:-1(%%esi)\n\t"
       "je 800f\n\t"
-      "cmpb $'E', -2(%%esi)\n\t"
+      "cmpb $'E', %%fs:-2(%%esi)\n\t"
       "je 800f\n"
       "500:\n\t"
-      "movb 4(%%esi), %%bl\n\t"
+      "movb %%fs:4(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 504f\n\t"
-      "cmpb $'M', 6(%%esi)\n\t"
+      "cmpb $'M', %%fs:6(%%esi)\n\t"
       "je 804f\n\t"
-      "cmpb $'M', 5(%%esi)\n\t"
+      "cmpb $'M', %%fs:5(%%esi)\n\t"
       "je 804f\n\t"
-      "cmpb $'M', 3(%%esi)\n\t"
+      "cmpb $'M', %%fs:3(%%esi)\n\t"
       "je 804f\n\t"
-      "cmpb $'E', 2(%%esi)\n\t"
+      "cmpb $'E', %%fs:2(%%esi)\n\t"
       "je 804f\n"
       "504:\n\t"
-      "movb 8(%%esi), %%bl\n\t"
+      "movb %%fs:8(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 508f\n\t"
-      "cmpb $'M', 10(%%esi)\n\t"
+      "cmpb $'M', %%fs:10(%%esi)\n\t"
       "je 808f\n\t"
-      "cmpb $'M', 9(%%esi)\n\t"
+      "cmpb $'M', %%fs:9(%%esi)\n\t"
       "je 808f\n\t"
-      "cmpb $'M', 7(%%esi)\n\t"
+      "cmpb $'M', %%fs:7(%%esi)\n\t"
       "je 808f\n\t"
-      "cmpb $'E', 6(%%esi)\n\t"
+      "cmpb $'E', %%fs:6(%%esi)\n\t"
       "je 808f\n"
       "508:\n\t"
-      "movb 12(%%esi), %%bl\n\t"
+      "movb %%fs:12(%%esi), %%bl\n\t"
       "cmpb $0, (%%ebx)\n\t"
       "je 512f\n\t"
-      "cmpb $'M', 14(%%esi)\n\t"
+      "cmpb $'M', %%fs:14(%%esi)\n\t"
       "je 812f\n\t"
-      "cmpb $'M', 13(%%esi)\n\t"
+      "cmpb $'M', %%fs:13(%%esi)\n\t"
       "je 812f\n\t"
-      "cmpb $'M', 11(%%esi)\n\t"
+      "cmpb $'M', %%fs:11(%%esi)\n\t"
       "je 812f\n\t"
-      "cmpb $'E', 10(%%esi)\n\t"
+      "cmpb $'E', %%fs:10(%%esi)\n\t"
       "je 812f\n"
       "512:\n\t"
       "xorb %%dl, %%dl\n\t"
@@ -103,15 +106,161 @@ const std::uint8_t* firstLikelySample(const std::uint8_t* at, std::uint32_t wind
 
 }  // namespace
 
-std::size_t NextLikelySample(const std::uint8_t* bytes, std::size_t at, std::size_t stop,
-                             const std::uint8_t* classes) {
+std::size_t NextLikelyFarSample(FarBytes bytes, std::size_t at, std::size_t stop,
+                                const std::uint8_t* classes) {
   if (at >= stop) return at;
   // The loop's counter is CX: at most 65535 windows a call.
   std::size_t windows = (stop - at + 3) / 16;
   if (windows > 0xFFFF) windows = 0xFFFF;
-  if (windows > 0) at = static_cast<std::size_t>(firstLikelySample(bytes + at, windows, classes) - bytes);
+  if (windows > 0) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(bytes);
+    at = firstLikelySample(static_cast<std::uint32_t>(offset + at), windows, classes) - offset;
+  }
   for (; at < stop; at += 4) {
     if (IsLikelySample(bytes, at, stop, classes)) return at;
+  }
+  return at;
+}
+
+// ---- Pairs: two bytes in four, through a table of every pair -----------
+//
+// The word at a pair's place (its first byte in BL, its second in BH) is
+// the index into a table of 65536 entries in the segment GS holds; an
+// entry is 1 where either byte is an 'E' or an 'M'. Four pairs (16 bytes)
+// cost eleven instructions, as four samples do, but a pair has an entry
+// four times in 256 on random bytes where a sample has a class twelve
+// times: three windows in 50 go the slow way instead of nine.
+
+namespace {
+
+// The first pair, in `windows` windows of four from `at`, that is likely
+// (see NextLikelyPair); past the last window when none is. Its neighbours
+// may lie past the window's end: the exact test refuses what they add.
+std::uint32_t firstLikelyPair(std::uint32_t at, std::uint32_t windows) {
+  asm("xorl %%ebx, %%ebx\n\t"
+      "xorb %%dl, %%dl\n"
+      "1:\n\t"
+      "movw %%fs:(%%esi), %%bx\n\t"
+      "orb %%gs:(%%ebx), %%dl\n\t"
+      "movw %%fs:4(%%esi), %%bx\n\t"
+      "orb %%gs:(%%ebx), %%dl\n\t"
+      "movw %%fs:8(%%esi), %%bx\n\t"
+      "orb %%gs:(%%ebx), %%dl\n\t"
+      "movw %%fs:12(%%esi), %%bx\n\t"
+      "orb %%gs:(%%ebx), %%dl\n\t"
+      "jnz 3f\n"
+      "2:\n\t"
+      "addl $16, %%esi\n\t"
+      "loop 1b\n\t"
+      "jmp 9f\n"
+      // A window with a pair in the table: each pair with its neighbours,
+      // an 'M' two places after an 'E' of the pair, an 'E' two before an 'M'.
+      "3:\n\t"
+      "movw %%fs:0(%%esi), %%bx\n\t"
+      "cmpb $0, %%gs:(%%ebx)\n\t"
+      "je 500f\n\t"
+      "cmpb $'M', %%fs:2(%%esi)\n\t"
+      "je 800f\n\t"
+      "cmpb $'M', %%fs:3(%%esi)\n\t"
+      "je 800f\n\t"
+      "cmpb $'E', %%fs:-2(%%esi)\n\t"
+      "je 800f\n\t"
+      "cmpb $'E', %%fs:-1(%%esi)\n\t"
+      "je 800f\n"
+      "500:\n\t"
+      "movw %%fs:4(%%esi), %%bx\n\t"
+      "cmpb $0, %%gs:(%%ebx)\n\t"
+      "je 504f\n\t"
+      "cmpb $'M', %%fs:6(%%esi)\n\t"
+      "je 804f\n\t"
+      "cmpb $'M', %%fs:7(%%esi)\n\t"
+      "je 804f\n\t"
+      "cmpb $'E', %%fs:2(%%esi)\n\t"
+      "je 804f\n\t"
+      "cmpb $'E', %%fs:3(%%esi)\n\t"
+      "je 804f\n"
+      "504:\n\t"
+      "movw %%fs:8(%%esi), %%bx\n\t"
+      "cmpb $0, %%gs:(%%ebx)\n\t"
+      "je 508f\n\t"
+      "cmpb $'M', %%fs:10(%%esi)\n\t"
+      "je 808f\n\t"
+      "cmpb $'M', %%fs:11(%%esi)\n\t"
+      "je 808f\n\t"
+      "cmpb $'E', %%fs:6(%%esi)\n\t"
+      "je 808f\n\t"
+      "cmpb $'E', %%fs:7(%%esi)\n\t"
+      "je 808f\n"
+      "508:\n\t"
+      "movw %%fs:12(%%esi), %%bx\n\t"
+      "cmpb $0, %%gs:(%%ebx)\n\t"
+      "je 512f\n\t"
+      "cmpb $'M', %%fs:14(%%esi)\n\t"
+      "je 812f\n\t"
+      "cmpb $'M', %%fs:15(%%esi)\n\t"
+      "je 812f\n\t"
+      "cmpb $'E', %%fs:10(%%esi)\n\t"
+      "je 812f\n\t"
+      "cmpb $'E', %%fs:11(%%esi)\n\t"
+      "je 812f\n"
+      "512:\n\t"
+      "xorb %%dl, %%dl\n\t"
+      "jmp 2b\n"
+      "800:\n\t"
+      "jmp 9f\n"
+      "804:\n\t"
+      "addl $4, %%esi\n\t"
+      "jmp 9f\n"
+      "808:\n\t"
+      "addl $8, %%esi\n\t"
+      "jmp 9f\n"
+      "812:\n\t"
+      "addl $12, %%esi\n\t"
+      "jmp 9f\n"
+      "9:"
+      : "+S"(at), "+c"(windows)
+      :
+      : "ebx", "edx", "cc", "memory");
+  return at;
+}
+
+bool isPairPart(std::uint8_t byte) { return byte == 'E' || byte == 'M'; }
+
+// What the machine code tests of a pair, in C++: the pairs left over after
+// the last whole window.
+bool isLikelyPair(FarBytes bytes, std::size_t at) {
+  if (!isPairPart(bytes[at]) && !isPairPart(bytes[at + 1])) return false;
+  return bytes[at + 2] == 'M' || bytes[at + 3] == 'M' || bytes[at - 2] == 'E' || bytes[at - 1] == 'E';
+}
+
+}  // namespace
+
+void FillPairTable(std::uint16_t segment) {
+  dos::zeroSegment(segment);
+  dos::loadGs(segment);
+  auto* table = reinterpret_cast<__seg_gs std::uint8_t*>(std::uintptr_t{0});
+  constexpr std::uint32_t kParts[] = {'E', 'M'};
+  for (std::uint32_t other = 0; other < 0x100; ++other) {
+    for (const std::uint32_t part : kParts) {
+      table[part | other << 8] = 1;
+      table[other | part << 8] = 1;
+    }
+  }
+}
+
+std::size_t NextLikelyPair(FarBytes bytes, std::size_t at, std::size_t stop) {
+  if (at >= stop) return at;
+  // The loop's counter is CX: at most 65535 windows a call.
+  std::size_t windows = (stop - at + 3) / 16;
+  if (windows > 0xFFFF) windows = 0xFFFF;
+  if (windows > 0) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::size_t last = at + 16 * windows;
+    at = firstLikelyPair(static_cast<std::uint32_t>(offset + at), windows) - offset;
+    if (at < last) return at;
+  }
+  for (; at < stop; at += 4) {
+    if (isLikelyPair(bytes, at)) return at;
   }
   return at;
 }

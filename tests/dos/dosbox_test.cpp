@@ -226,13 +226,8 @@ class WholeSegment : public ::testing::TestWithParam<Emulator> {};
 TEST_P(WholeSegment, RefusesToStartInLessThanAWholeSegment) {
   VORLAN_REQUIRE_DOS(GetParam());
   DosBox box(GetParam());
-  box.putProgram("RTCHECK");
-  box.putFile("CASES.TXT", "M\n");
-  ASSERT_TRUE(box.run({"RTCHECK CASES.TXT MEMORY.TXT"})) << box.log();
-  const std::string memory = box.file("MEMORY.TXT").value_or("");
-  ASSERT_EQ(memory.rfind("memory ", 0), 0u) << memory;
-  const int held = std::atoi(memory.c_str() + 7) - 48;
-  ASSERT_GT(held, 64) << memory;
+  const int held = box.programMemoryKib() - 48;
+  ASSERT_GT(held, 64) << box.log();
 
   box.putProgram("VORLAN");
   box.putProgram("SCRDUMP");
@@ -318,22 +313,41 @@ std::string ReferenceFinds(const std::string& bytes) {
   return std::string("0 E") + episode + "M" + level;
 }
 
-// The scan as the DOS build runs it (its own machine code for the samples)
-// finds what the byte-by-byte reading finds: codes at every place around
-// the first read blocks' ends, among near misses of every kind, and in
-// random bytes of the near misses' alphabet.
-TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
-  constexpr std::size_t kBlock = 8192;  // the DOS build's read block
+// The scan as the DOS build runs it (its own machine code for the samples,
+// its blocks beside the program with the pairs' table or without it, or,
+// without memory for them, on its heap) finds what the byte-by-byte
+// reading finds: codes at every place around the first read blocks' ends
+// of either size, among near misses of every kind, and in random bytes of
+// the near misses' alphabet. At DOSBox's default speed (where the scan runs
+// at the host's full speed), at a fixed speed, and with LOADFIX leaving the
+// program room for the large block but not for the table, and too little
+// for the large block.
+struct ScanRun {
+  const char* name;
+  const char* cycles;
+  int leaveKib;  // LOADFIX leaves the program this much memory; 0: all
+};
+
+void PrintTo(const ScanRun& run, std::ostream* out) { *out << run.name; }
+
+class ScanOnDos : public ::testing::TestWithParam<ScanRun> {};
+
+std::vector<std::string> ScanCases() {
+  constexpr std::size_t kLargeBlock = 60 * 1024;  // beside the program
+  constexpr std::size_t kHeapBlock = 4096;        // on the heap
   std::vector<std::string> files;
-  for (std::size_t at : {kBlock - 5, kBlock - 4, kBlock - 3, kBlock - 2, kBlock - 1, kBlock, 2 * kBlock - 2}) {
-    files.push_back(std::string(at, 'x') + "E5M6xxxx");
-    files.push_back(std::string(at, 'x') + "E5M");
+  for (std::size_t block : {kHeapBlock, kLargeBlock}) {
+    for (std::size_t at : {block - 5, block - 4, block - 3, block - 2, block - 1, block, 2 * block - 2}) {
+      files.push_back(std::string(at, 'x') + "E5M6xxxx");
+      files.push_back(std::string(at, 'x') + "E5M");
+    }
   }
   for (const char* filler : {"E5Mx", "EMM0", "E1M:", "M1E1", "0E1m", "EE5M", "M5E5M"}) {
     std::string bytes;
-    while (bytes.size() < 3 * kBlock) bytes += filler;
+    while (bytes.size() < 2 * kLargeBlock + 64) bytes += filler;
     files.push_back(bytes);
-    for (std::size_t at : {std::size_t{1}, std::size_t{7}, kBlock - 1, 2 * kBlock + 13}) {
+    for (std::size_t at : {std::size_t{1}, std::size_t{7}, kHeapBlock - 1, 2 * kHeapBlock + 13, kLargeBlock - 2,
+                           kLargeBlock + 1}) {
       std::string planted = bytes;
       planted.replace(at, 4, "E2M9");
       files.push_back(planted);
@@ -342,10 +356,19 @@ TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
   std::mt19937 random(22);
   const char kAlphabet[] = "EEMM0123456789x\0";
   for (int round = 0; round < 12; ++round) {
-    std::string bytes(kBlock / 2 + random() % (3 * kBlock), 'x');
+    std::string bytes(kHeapBlock / 2 + random() % (2 * kLargeBlock), 'x');
     for (char& byte : bytes) byte = kAlphabet[random() % (sizeof kAlphabet - 1)];
     files.push_back(bytes);
   }
+  return files;
+}
+
+TEST_P(ScanOnDos, FindsWhatTheByteByByteReadingFinds) {
+  VORLAN_REQUIRE_DOS(Emulator::kDosBox);
+  Machine machine;
+  machine.cycles = GetParam().cycles;
+  DosBox box(Emulator::kDosBox, machine);
+  const std::vector<std::string> files = ScanCases();
   box.putProgram("SCANTIME");
   std::vector<std::string> lines;
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -353,7 +376,19 @@ TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
     box.putFile("F" + number + ".WAD", files[k]);
     lines.push_back("SCANTIME scan F" + number + ".WAD 0 S" + number + ".TXT");
   }
-  run(lines);
+  const int leave = GetParam().leaveKib;
+  if (leave > 0) {
+    lines.insert(lines.begin(), "RTCHECK MEMCASE.TXT HELD.TXT");
+    lines = box.leavingOnly(leave, lines);
+  }
+  ASSERT_FALSE(lines.empty()) << box.log();
+  ASSERT_TRUE(box.run(lines, 300)) << "DOSBox did not end by itself:\n" << box.log();
+  if (leave > 0) {
+    const std::string held = box.file("HELD.TXT").value_or("");
+    ASSERT_EQ(held.rfind("memory ", 0), 0u) << held;
+    const int kib = std::atoi(held.c_str() + 7);
+    EXPECT_TRUE(kib >= 64 && kib <= leave) << held << "LOADFIX held the rest";
+  }
   int found = 0;
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::optional<std::string> result = box.file("S" + std::to_string(k) + ".TXT");
@@ -368,14 +403,46 @@ TEST_F(DosBoxTest, ScanOnDosFindsWhatTheByteByByteReadingFinds) {
   EXPECT_GT(found, 10);
 }
 
+INSTANTIATE_TEST_SUITE_P(Runs, ScanOnDos,
+                         ::testing::Values(ScanRun{"CyclesAuto", "auto", 0}, ScanRun{"Cycles20000", "fixed 20000", 0},
+                                           // The segment and 80 KiB: a large block, no table.
+                                           ScanRun{"NoRoomForThePairs", "auto", 64 + 80},
+                                           // The segment and 32 KiB: the heap's block.
+                                           ScanRun{"LittleMemory", "auto", 64 + 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// At DOSBox's default speed (cycles=auto) the program runs as real-mode
+// programs do, at about 3000 cycles a millisecond, until the scan begins:
+// then DOSBox switches to its full speed, as its log says. The first form
+// alone leaves the speed as it is.
+TEST(DosBoxSpeed, GoesToFullSpeedForTheScanNotBefore) {
+  VORLAN_REQUIRE_DOS(Emulator::kDosBox);
+  constexpr const char* kSwitched = "DOSBox switched to max cycles";
+  Machine machine;
+  machine.cycles = "auto";
+  for (const bool scanned : {false, true}) {
+    DosBox box(Emulator::kDosBox, machine);
+    box.putProgram("VORLAN");
+    box.putFile("SAMPLE.WAD", std::string("PWAD\x01\0\0\0\x0c\0\0\0\x0c\0\0\0\0\0\0\0E2M4\0\0\0\0", 28));
+    // Esc on the first form, or Enter and then Esc on the second.
+    box.putFile("KEYS.IN", scanned ? "\r\x1b" : "\x1b");
+    std::vector<std::string> lines = {"VORLAN SAMPLE.WAD < KEYS.IN"};
+    for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
+    ASSERT_TRUE(box.run(lines)) << box.log();
+    EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), 1) << box.log();
+    EXPECT_EQ(box.log().find(kSwitched) != std::string::npos, scanned) << (scanned ? "after a scan" : "first form alone")
+                                                                        << "\n" << box.log();
+  }
+}
+
 // Keys that come while VORLAN.COM scans a WAD with no level code: 1 GiB of
-// holes where a key is to end the wait (nothing else ends it so soon), 2
-// MiB where the keys are for the second form. KEYAFTER types them into the
-// BIOS keyboard buffer after so many block reads, Enter for the first form
-// at once. Whatever ends the run takes every key up to and including its
-// own out of the buffer and leaves DOS no break: BIOSKEYS, run right after,
-// finds the keys typed behind it, the BIOS's break flag clear and INT 1Bh
-// as it was before.
+// holes where a key is to end the wait (nothing else ends it so soon), the
+// speed's own size where the keys are for the second form. KEYAFTER types
+// them into the BIOS keyboard buffer after so many block reads, Enter for
+// the first form at once. Whatever ends the run takes every key up to and
+// including its own out of the buffer and leaves DOS no break: BIOSKEYS,
+// run right after, finds the keys typed behind it, the BIOS's break flag
+// clear and INT 1Bh as it was before.
 struct TypedDuringScan {
   const char* name;
   std::vector<std::string> keys;  // KEYAFTER's arguments after 0:1C0D
@@ -407,10 +474,31 @@ const TypedDuringScan kTypedDuringScan[] = {
      nullptr},
 };
 
-class DosBoxKeysDuringScan : public DosBoxTest, public ::testing::WithParamInterface<TypedDuringScan> {};
+// The emulator's speed, and a WAD long enough that the scan goes on for
+// well over a second after the last key (the keyboard is looked at about
+// four times a second): DOSBox's default, at which the program runs at the
+// host's full speed, and a fixed speed of about a 386SX.
+struct ScanSpeed {
+  const char* name;
+  const char* cycles;
+  std::size_t wadBytes;
+};
+
+void PrintTo(const ScanSpeed& speed, std::ostream* out) { *out << speed.name; }
+
+const ScanSpeed kScanSpeeds[] = {
+    {"CyclesAuto", "auto", std::size_t{64} << 20},
+    {"Cycles3000", "fixed 3000", std::size_t{6} << 20},
+};
+
+class DosBoxKeysDuringScan : public ::testing::TestWithParam<std::tuple<ScanSpeed, TypedDuringScan>> {};
 
 TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
-  const TypedDuringScan& row = GetParam();
+  VORLAN_REQUIRE_DOS(Emulator::kDosBox);
+  const auto& [speed, row] = GetParam();
+  Machine machine;
+  machine.cycles = speed.cycles;
+  DosBox box(Emulator::kDosBox, machine);
   box.putProgram("VORLAN");
   box.putProgram("KEYAFTER");
   box.putProgram("BIOSKEYS");
@@ -419,7 +507,7 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
     box.putFile("BIG.WAD", "");
     ASSERT_EQ(truncate(box.path("BIG.WAD").c_str(), off_t{1} << 30), 0);
   } else {
-    box.putFile("BIG.WAD", std::string(2 << 20, 'x'));
+    box.putFile("BIG.WAD", std::string(speed.wadBytes, 'x'));
   }
   std::string typing = "KEYAFTER 0:1C0D";
   for (const std::string& key : row.keys) typing += " " + key;
@@ -427,8 +515,8 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
   for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
   lines.push_back("BIOSKEYS AFTER.TXT");
   lines.push_back("SCRDUMP SCREEN.BIN");
-  run(lines);
-  EXPECT_EQ(errorlevel("RC.TXT"), row.exitCode) << box.log();
+  ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
+  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), row.exitCode) << box.log();
   if (row.batch == nullptr) {
     EXPECT_FALSE(box.file("LOADWAD.BAT"));
     EXPECT_FALSE(box.file("PELVORN.CFG"));
@@ -449,9 +537,10 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
   EXPECT_EQ(after[2], before[2]) << "INT 1Bh was not put back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, DosBoxKeysDuringScan, ::testing::ValuesIn(kTypedDuringScan),
-                         [](const ::testing::TestParamInfo<TypedDuringScan>& info) {
-                           return info.param.name;
+INSTANTIATE_TEST_SUITE_P(Keys, DosBoxKeysDuringScan,
+                         ::testing::Combine(::testing::ValuesIn(kScanSpeeds), ::testing::ValuesIn(kTypedDuringScan)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
 }  // namespace

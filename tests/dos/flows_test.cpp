@@ -341,9 +341,10 @@ constexpr const char* kMemoryFolder = "MEM";
 // With the memory measured, MEMUSE runs the flow once more in the same
 // session, after the screen is kept, on a copy of the flow's folder (MEMUSE
 // writes MEMORY.TXT in the current folder, so not on a read-only or full
-// drive).
+// drive). With `leaveKib`, LOADFIX holds all but that much of the memory
+// DOS gives a program while the flow runs.
 void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, KeysBy keysBy,
-                                   Memory memory = Memory::kNotMeasured) {
+                                   Memory memory = Memory::kNotMeasured, int leaveKib = 0) {
   const bool onMedium = OnMedium(flow);
   const bool measure = memory == Memory::kMeasured && !onMedium;
   const char* notCompared = nullptr;
@@ -382,6 +383,8 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
   if (measure) {
     for (const std::string& line : PutMemoryRun(box, flow, kMemoryFolder)) lines.push_back(line);
   }
+  if (leaveKib > 0) lines = box.leavingOnly(leaveKib, lines);
+  ASSERT_FALSE(lines.empty()) << box.log();
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
   if (measure) ExpectMemoryWithinMargins(box, flow, kMemoryFolder);
 
@@ -462,18 +465,39 @@ const Flow kMemoryRuns[] = {
 INSTANTIATE_TEST_SUITE_P(OtherRuns, DosMemory, ::testing::ValuesIn(kMemoryRuns),
                          RowName());
 
-}  // namespace
-
-#ifdef VORLAN_FLOWS_ON_DOSBOX_X
-namespace {
-
 const Flow& FlowNamed(const std::string& name) {
   for (const Flow& flow : kFlows) {
+    if (flow.name == name) return flow;
+  }
+  for (const Flow& flow : kMemoryRuns) {
     if (flow.name == name) return flow;
   }
   ADD_FAILURE() << "no flow " << name;
   return kFlows[0];
 }
+
+// Where DOS has too little memory beside the program for the scan's large
+// block (LOADFIX leaves room for its segment and 32 KiB more), the scan
+// reads into its block on the heap: the same screens and files.
+class LittleMemoryFlow : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { VORLAN_REQUIRE_DOS(kEmulator); }
+};
+
+TEST_P(LittleMemoryFlow, MatchesTheHostBuildByteForByte) {
+  ExpectTheHostBuildByteForByte(FlowNamed(GetParam()), Machine{}, KeysBy::kRedirectedInput, Memory::kNotMeasured,
+                                64 + 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, LittleMemoryFlow,
+                         ::testing::Values("BothFormsAcceptedSerial", "WadWithNoLevelCode",
+                                           "UnopenableWadThenACorrectedName", "ScanOfSeveralBlocks"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+#ifdef VORLAN_FLOWS_ON_DOSBOX_X
+namespace {
 
 // A PC that DOSBox-X plays.
 struct Pc {

@@ -276,7 +276,7 @@ RunEnd DosBox::runDosBox(int seconds) {
   WriteAll(config,
            "[sdl]\noutput=surface\n"
            "[dosbox]\nmachine=" + machine_.machine + "\n"
-           "[cpu]\ncore=auto\ncputype=" + machine_.cpuType + "\ncycles=max\n"
+           "[cpu]\ncore=auto\ncputype=" + machine_.cpuType + "\ncycles=" + machine_.cycles + "\n"
            "[mixer]\nnosound=true\n"
            "[autoexec]\nmount c \"" + folder_ + "\"\n" +
                (medium_ ? "mount e \"" + path(kMedium) + "\"\n" : "") + "c:\nCALL RUN.BAT\nexit\n");
@@ -376,6 +376,24 @@ std::string DosBox::log() const {
   std::error_code error;
   const std::string printed = fs::exists(folder_ + ".log", error) ? ReadAll(folder_ + ".log") : "";
   return ended_.text() + "\n" + printed;
+}
+
+int DosBox::programMemoryKib() {
+  putProgram("RTCHECK");
+  putFile("MEMCASE.TXT", "M\n");
+  if (!run({"RTCHECK MEMCASE.TXT MEMORY.TXT"})) return -1;
+  const std::optional<std::string> text = file("MEMORY.TXT");
+  if (!text || text->rfind("memory ", 0) != 0) return -1;
+  return std::atoi(text->c_str() + 7);
+}
+
+std::vector<std::string> DosBox::leavingOnly(int kib, const std::vector<std::string>& lines) {
+  const int memory = programMemoryKib();
+  if (memory <= kib) return {};
+  std::vector<std::string> held = {"LOADFIX -" + std::to_string(memory - kib)};
+  held.insert(held.end(), lines.begin(), lines.end());
+  held.push_back("LOADFIX -F");
+  return held;
 }
 
 std::vector<std::string> DosBox::saveErrorlevel(const std::string& file) {

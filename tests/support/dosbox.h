@@ -35,6 +35,8 @@ inline void PrintTo(Emulator emulator, std::ostream* out) { *out << EmulatorName
 struct Machine {
   std::string machine = "svga_s3";
   std::string cpuType = "auto";
+  // DOSBox's [cpu] cycles= ("max", "auto", "fixed 3000"); DOSBox-X runs at max.
+  std::string cycles = "max";
 };
 
 // How the last run of the emulator ended.
@@ -111,6 +113,13 @@ class DosBox {
   // FILE as a decimal number. Each call's labels are its own, so a batch
   // file may hold several.
   std::vector<std::string> saveErrorlevel(const std::string& file);
+
+  // The KiB of memory DOS gives a program in this emulator (RTCHECK's "M"),
+  // from a run of its own; -1 when it could not be told.
+  int programMemoryKib();
+  // The lines with all but `kib` KiB of that memory held by LOADFIX below
+  // the programs they run; empty when the memory could not be told.
+  std::vector<std::string> leavingOnly(int kib, const std::vector<std::string>& lines);
 
  private:
   RunEnd runDosBox(int seconds);

@@ -48,15 +48,20 @@ function loadEmulators() {
   return emulators;
 }
 
+// The tests run at cycles=max on a floppy image; the benchmarks set
+// VORLAN_DOSBOX_X_CYCLES (DOSBox-X's default is auto) and, for files larger
+// than a floppy, VORLAN_DOSBOX_X_DISK=hdd (an image with a partition table).
 function configuration(machine, cpuType, medium) {
+  const cycles = process.env.VORLAN_DOSBOX_X_CYCLES || "max";
+  const disk = process.env.VORLAN_DOSBOX_X_DISK || "floppy";
   return [
     "[sdl]", "output=surface",
     "[dosbox]", "machine=" + machine,
-    "[cpu]", "cputype=" + cpuType, "cycles=max",
+    "[cpu]", "cputype=" + cpuType, "cycles=" + cycles,
     "[mixer]", "nosound=true",
     "[autoexec]",
     "mount d .",
-    "imgmount c D:\\C.IMG -t floppy",
+    "imgmount c D:\\C.IMG -t " + disk,
     ...(medium ? ["imgmount e D:\\E.IMG -t floppy -ro"] : []),
     "c:",
     "CALL RUN.BAT",

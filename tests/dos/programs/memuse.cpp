@@ -7,10 +7,14 @@
 // SMALLEST-HEAP is what the linker script lets no layout go below, the
 // scan's block included; STACK is the stack's size. The program's stack is
 // VORLAN.COM's, and its heap is at least that smallest size, like VORLAN's.
+// Before the run MEMUSE takes every paragraph DOS has free beside it, so
+// that the scan reads into its block on the heap, as on a full machine:
+// the figures are those of the run that uses the heap most.
 #include <cstdint>
 #include <cstdio>
 
 #include "dos/runtime.h"
+#include "dos/services.h"
 
 // launcher/main.cpp, compiled for this program under this name.
 int VorlanMain(int argc, char* argv[]);
@@ -36,9 +40,19 @@ void WriteFigures(unsigned long stackUse) {
   std::fclose(out);
 }
 
+// Shrinks the program to its segment and takes what DOS has left, in ever
+// smaller blocks (held until the program ends, when DOS frees them).
+void HoldFreeMemory() {
+  dos::dosResizeProgram(0x1000);
+  for (std::uint16_t paragraphs = 0x1000; paragraphs > 0;) {
+    if (dos::dosAllocate(paragraphs) <= 0) paragraphs /= 2;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  HoldFreeMemory();
   const int code = VorlanMain(argc, argv);
   // Read before the file's own calls go down the stack.
   WriteFigures(static_cast<unsigned long>(vrt::StackDeepestUse()));
