@@ -7,14 +7,14 @@ extern "C" volatile std::uint8_t BreakPending = 0;
 namespace {
 
 // AX as the result, or 0 minus AX (DOS's error code) when the carry is set.
-std::int32_t resultOf(bool failed, std::uint16_t ax) {
+std::int32_t ResultOf(bool failed, std::uint16_t ax) {
   return failed ? -static_cast<std::int32_t>(ax) : static_cast<std::int32_t>(ax);
 }
 
 // AH=3Fh read and AH=40h write: BX handle, CX count, DS:DX the bytes. CF
 // clear: AX bytes moved (0 at the end of a read, fewer than asked on a full
 // disk); set: AX error.
-std::int32_t transfer(std::uint16_t function, std::int16_t handle, const void* buffer,
+std::int32_t Transfer(std::uint16_t function, std::int16_t handle, const void* buffer,
                       std::uint16_t count) {
   std::uint16_t ax = function;
   bool failed = false;
@@ -22,7 +22,7 @@ std::int32_t transfer(std::uint16_t function, std::int16_t handle, const void* b
                : "+a"(ax), "=@ccc"(failed)
                : "b"(handle), "c"(count), "d"(buffer)
                : "memory");
-  return resultOf(failed, ax);
+  return ResultOf(failed, ax);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ std::int32_t dosOpen(const char* name, std::uint8_t access) {
   std::uint16_t ax = static_cast<std::uint16_t>(0x3D00 | access);
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
-  return resultOf(failed, ax);
+  return ResultOf(failed, ax);
 }
 
 // AH=3Ch create or empty: CX attributes (0, a plain file), DS:DX name.
@@ -41,7 +41,7 @@ std::int32_t dosCreate(const char* name) {
   std::uint16_t ax = 0x3C00;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(name) : "memory");
-  return resultOf(failed, ax);
+  return ResultOf(failed, ax);
 }
 
 // AH=3Eh close: BX handle. CF set: AX error.
@@ -49,15 +49,15 @@ std::int32_t dosClose(std::int16_t handle) {
   std::uint16_t ax = 0x3E00;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
-  return failed ? resultOf(true, ax) : 0;
+  return failed ? ResultOf(true, ax) : 0;
 }
 
 std::int32_t dosRead(std::int16_t handle, void* buffer, std::uint16_t count) {
-  return transfer(0x3F00, handle, buffer, count);
+  return Transfer(0x3F00, handle, buffer, count);
 }
 
 std::int32_t dosWrite(std::int16_t handle, const void* buffer, std::uint16_t count) {
-  return transfer(0x4000, handle, buffer, count);
+  return Transfer(0x4000, handle, buffer, count);
 }
 
 // AH=3Fh with DS set to the segment for the call alone.
@@ -73,7 +73,7 @@ std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_
       : "+a"(ax), "=@ccc"(failed)
       : "b"(handle), "c"(count), "d"(offset), [segment] "r"(segment)
       : "memory");
-  return resultOf(failed, ax);
+  return ResultOf(failed, ax);
 }
 
 // AH=4Ah resize: ES the block (a .COM's is its PSP, its own segment), BX
@@ -82,7 +82,7 @@ std::int32_t dosResizeProgram(std::uint16_t paragraphs) {
   std::uint16_t ax = 0x4A00;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "+b"(paragraphs), "=@ccc"(failed) : : "memory");
-  return failed ? resultOf(true, ax) : 0;
+  return failed ? ResultOf(true, ax) : 0;
 }
 
 // AH=48h allocate: BX paragraphs. CF clear: AX the block's segment; set:
@@ -91,7 +91,7 @@ std::int32_t dosAllocate(std::uint16_t paragraphs) {
   std::uint16_t ax = 0x4800;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "+b"(paragraphs), "=@ccc"(failed) : : "memory");
-  return resultOf(failed, ax);
+  return ResultOf(failed, ax);
 }
 
 // AH=49h free: ES the block.
@@ -174,7 +174,7 @@ std::int32_t dosSeek(std::int16_t handle, std::int32_t offset, std::uint8_t from
                : "+a"(ax), "+d"(dx), "=@ccc"(failed)
                : "b"(handle), "c"(cx)
                : "memory");
-  if (failed) return resultOf(true, ax);
+  if (failed) return ResultOf(true, ax);
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(dx) << 16) | ax);
 }
 
@@ -185,7 +185,7 @@ std::int32_t dosDeviceInfo(std::int16_t handle) {
   std::uint16_t dx = 0;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle) : "memory");
-  return failed ? resultOf(true, ax) : static_cast<std::int32_t>(dx);
+  return failed ? ResultOf(true, ax) : static_cast<std::int32_t>(dx);
 }
 
 // AH=5Ah create a new file of a name DOS makes up, no file's yet: CX
@@ -196,7 +196,7 @@ std::int32_t dosCreateUnique(char* folderAndName) {
   std::uint16_t ax = 0x5A00;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(folderAndName) : "memory");
-  return resultOf(failed, ax);
+  return ResultOf(failed, ax);
 }
 
 // AH=41h delete: DS:DX name. CF set: AX error.
@@ -204,7 +204,7 @@ std::int32_t dosDelete(const char* name) {
   std::uint16_t ax = 0x4100;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
-  return failed ? resultOf(true, ax) : 0;
+  return failed ? ResultOf(true, ax) : 0;
 }
 
 // AH=56h rename: DS:DX the old name, ES:DI the new one (ES is DS in the
@@ -213,7 +213,7 @@ std::int32_t dosRename(const char* from, const char* to) {
   std::uint16_t ax = 0x5600;
   bool failed = false;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(from), "D"(to) : "memory");
-  return failed ? resultOf(true, ax) : 0;
+  return failed ? ResultOf(true, ax) : 0;
 }
 
 // AH=0Bh input status: AL FFh when a character waits, 00h when not. DOS
@@ -451,14 +451,14 @@ namespace {
 
 constexpr std::uint16_t kBiosData = 0x0040;
 
-std::uint16_t peekFarWord(std::uint16_t segment, std::uint16_t offset) {
+std::uint16_t PeekFarWord(std::uint16_t segment, std::uint16_t offset) {
   return static_cast<std::uint16_t>(peekFar(segment, offset) |
                                     peekFar(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
 }
 
-std::uint32_t tickCountOnce() {
-  return static_cast<std::uint32_t>(peekFarWord(kBiosData, 0x6C)) |
-         static_cast<std::uint32_t>(peekFarWord(kBiosData, 0x6E)) << 16;
+std::uint32_t TickCountOnce() {
+  return static_cast<std::uint32_t>(PeekFarWord(kBiosData, 0x6C)) |
+         static_cast<std::uint32_t>(PeekFarWord(kBiosData, 0x6E)) << 16;
 }
 
 }  // namespace
@@ -466,23 +466,23 @@ std::uint32_t tickCountOnce() {
 // The timer interrupt may change the count between its bytes: read until
 // two readings agree.
 std::uint32_t biosTickCount() {
-  std::uint32_t before = tickCountOnce();
+  std::uint32_t before = TickCountOnce();
   for (;;) {
-    const std::uint32_t after = tickCountOnce();
+    const std::uint32_t after = TickCountOnce();
     if (after == before) return after;
     before = after;
   }
 }
 
 int biosQueuedKeys(std::uint16_t* keys, int room) {
-  const std::uint16_t first = peekFarWord(kBiosData, 0x80);
-  const std::uint16_t end = peekFarWord(kBiosData, 0x82);
-  std::uint16_t at = peekFarWord(kBiosData, 0x1A);
-  const std::uint16_t tail = peekFarWord(kBiosData, 0x1C);
+  const std::uint16_t first = PeekFarWord(kBiosData, 0x80);
+  const std::uint16_t end = PeekFarWord(kBiosData, 0x82);
+  std::uint16_t at = PeekFarWord(kBiosData, 0x1A);
+  const std::uint16_t tail = PeekFarWord(kBiosData, 0x1C);
   int count = 0;
   while (at != tail && count < room) {
     if (at < first || at >= end) break;  // a ring the BIOS does not keep
-    keys[count++] = peekFarWord(kBiosData, at);
+    keys[count++] = PeekFarWord(kBiosData, at);
     at = static_cast<std::uint16_t>(at + 2);
     if (at >= end) at = first;
   }

@@ -44,11 +44,11 @@ char tailCopy[kTailBytes + 1];
 char programName[kProgramNameBytes];
 char* arguments[kMostArguments + 2];
 
-void zeroBss() {
+void ZeroBss() {
   for (std::uint8_t* p = __bss_start; p < __bss_end; ++p) *p = 0;
 }
 
-void runConstructors() {
+void RunConstructors() {
   for (void (**constructor)() = __init_array_start; constructor < __init_array_end; ++constructor) {
     (*constructor)();
   }
@@ -56,7 +56,7 @@ void runConstructors() {
 
 // DOS 3 and later put the program's full name after the environment: the
 // strings, an empty one, a count word, then the name.
-void readProgramName() {
+void ReadProgramName() {
   const auto* psp = reinterpret_cast<const volatile std::uint16_t*>(kEnvironmentSegment);
   const std::uint16_t segment = *psp;
   std::uint16_t offset = 0;
@@ -75,11 +75,11 @@ void readProgramName() {
   programName[length] = '\0';
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Splits the command tail at blanks as DOS programs do; double quotes keep
 // blanks inside one argument and are not part of it.
-int splitCommandTail() {
+int SplitCommandTail() {
   const auto* tail = reinterpret_cast<const volatile char*>(kCommandTail);
   int length = static_cast<std::uint8_t>(tail[0]);
   if (length > kTailBytes) length = kTailBytes;
@@ -88,12 +88,12 @@ int splitCommandTail() {
   arguments[count++] = programName;
   char* read = tailCopy;
   while (count <= kMostArguments) {
-    while (isBlank(*read)) ++read;
+    while (IsBlank(*read)) ++read;
     if (*read == '\0') break;
     char* word = read;
     char* write = read;
     bool quoted = false;
-    for (; *read != '\0' && (quoted || !isBlank(*read)); ++read) {
+    for (; *read != '\0' && (quoted || !IsBlank(*read)); ++read) {
       if (*read == '"') {
         quoted = !quoted;
         continue;
@@ -131,11 +131,11 @@ void RefuseToStart() {
 }
 
 void StartProgram() {
-  zeroBss();
+  ZeroBss();
   vrt::StartHeap(__heap_start, static_cast<std::size_t>(__heap_end - __heap_start));
   dos::dosSetVector(kCriticalErrorVector, CriticalErrorHandler);
-  runConstructors();
-  readProgramName();
-  const int count = splitCommandTail();
+  RunConstructors();
+  ReadProgramName();
+  const int count = SplitCommandTail();
   std::exit(main(count, arguments));
 }

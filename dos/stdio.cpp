@@ -51,7 +51,7 @@ VorlanStream streams[kStandardStreams + FOPEN_MAX] = {
     {-1, 0, 0, 0, buffers[3], kBufferBytes},
 };
 
-void setErrno(std::int32_t dosError) {
+void SetErrno(std::int32_t dosError) {
   switch (-dosError) {
     case dos::kFileNotFound:
     case dos::kPathNotFound:
@@ -72,86 +72,86 @@ void setErrno(std::int32_t dosError) {
   }
 }
 
-void fail(FILE* stream, int error) {
+void Fail(FILE* stream, int error) {
   stream->flags |= kError;
   errno = error;
 }
 
 // Writes bytes to the handle; false (the stream marked) when DOS took
 // fewer than all of them, as on a full disk.
-bool writeHandle(FILE* stream, const unsigned char* bytes, std::uint16_t count) {
+bool WriteHandle(FILE* stream, const unsigned char* bytes, std::uint16_t count) {
   if (count == 0) return true;
   const std::int32_t written = dos::dosWrite(stream->handle, bytes, count);
   if (written < 0) {
     stream->flags |= kError;
-    setErrno(written);
+    SetErrno(written);
     return false;
   }
   if (written < count) {
-    fail(stream, ENOSPC);
+    Fail(stream, ENOSPC);
     return false;
   }
   return true;
 }
 
-bool flushWrites(FILE* stream) {
+bool FlushWrites(FILE* stream) {
   if ((stream->flags & kWritable) == 0 || stream->length == 0) return true;
   const std::uint16_t length = stream->length;
   stream->length = 0;
-  return writeHandle(stream, stream->buffer, length);
+  return WriteHandle(stream, stream->buffer, length);
 }
 
-bool putByte(FILE* stream, unsigned char byte) {
-  if ((stream->flags & kUnbuffered) != 0) return writeHandle(stream, &byte, 1);
-  if (stream->length == stream->capacity && !flushWrites(stream)) return false;
+bool PutByte(FILE* stream, unsigned char byte) {
+  if ((stream->flags & kUnbuffered) != 0) return WriteHandle(stream, &byte, 1);
+  if (stream->length == stream->capacity && !FlushWrites(stream)) return false;
   stream->buffer[stream->length++] = byte;
   return true;
 }
 
 // One character of the stream's text: a '\n' of a text stream is CR LF.
-bool putCharacter(FILE* stream, unsigned char character) {
+bool PutCharacter(FILE* stream, unsigned char character) {
   if ((stream->flags & kWritable) == 0) {
-    fail(stream, EBADF);
+    Fail(stream, EBADF);
     return false;
   }
-  if ((stream->flags & kText) != 0 && character == '\n' && !putByte(stream, '\r')) return false;
-  return putByte(stream, character);
+  if ((stream->flags & kText) != 0 && character == '\n' && !PutByte(stream, '\r')) return false;
+  return PutByte(stream, character);
 }
 
 // Reads into memory at segment:offset; gives the bytes read, 0 at the end
 // or on an error (an error marks the stream).
-std::uint16_t readHandle(FILE* stream, std::uint16_t segment, std::uintptr_t offset, std::uint16_t count) {
+std::uint16_t ReadHandle(FILE* stream, std::uint16_t segment, std::uintptr_t offset, std::uint16_t count) {
   const std::int32_t got = dos::dosReadFar(stream->handle, segment, static_cast<std::uint16_t>(offset), count);
   if (got < 0) {
     stream->flags |= kError;
-    setErrno(got);
+    SetErrno(got);
     return 0;
   }
   return static_cast<std::uint16_t>(got);
 }
 
-bool fillBuffer(FILE* stream) {
+bool FillBuffer(FILE* stream) {
   stream->position = 0;
-  stream->length = readHandle(stream, dos::programSegment(), reinterpret_cast<std::uintptr_t>(stream->buffer),
+  stream->length = ReadHandle(stream, dos::programSegment(), reinterpret_cast<std::uintptr_t>(stream->buffer),
                               stream->capacity);
   return stream->length > 0;
 }
 
 // The next byte, or -1 at the end or on an error.
-int getByte(FILE* stream) {
-  if (stream->position == stream->length && !fillBuffer(stream)) return EOF;
+int GetByte(FILE* stream) {
+  if (stream->position == stream->length && !FillBuffer(stream)) return EOF;
   return stream->buffer[stream->position++];
 }
 
-int getCharacter(FILE* stream) {
+int GetCharacter(FILE* stream) {
   if ((stream->flags & kReadable) == 0) {
-    fail(stream, EBADF);
+    Fail(stream, EBADF);
     return EOF;
   }
-  const int byte = getByte(stream);
+  const int byte = GetByte(stream);
   if (byte != '\r' || (stream->flags & kText) == 0) return byte;
   // CR LF in a text stream is '\n'; a CR on its own stays.
-  if (stream->position == stream->length && !fillBuffer(stream)) return byte;
+  if (stream->position == stream->length && !FillBuffer(stream)) return byte;
   if (stream->buffer[stream->position] != '\n') return byte;
   ++stream->position;
   return '\n';
@@ -160,7 +160,7 @@ int getCharacter(FILE* stream) {
 // Binary reads take what the buffer holds, then go straight to DOS for
 // whole buffers; into memory at segment:offset, which may lie outside the
 // program's segment.
-std::size_t readBinary(FILE* stream, std::uint16_t segment, std::uintptr_t offset, std::size_t wanted) {
+std::size_t ReadBinary(FILE* stream, std::uint16_t segment, std::uintptr_t offset, std::size_t wanted) {
   std::size_t done = 0;
   while (done < wanted) {
     if (stream->position < stream->length) {
@@ -175,17 +175,17 @@ std::size_t readBinary(FILE* stream, std::uint16_t segment, std::uintptr_t offse
     const std::size_t left = wanted - done;
     if (left >= stream->capacity) {
       const std::uint16_t ask = left > 0xFFF0 ? 0xFFF0 : static_cast<std::uint16_t>(left);
-      const std::uint16_t got = readHandle(stream, segment, offset + done, ask);
+      const std::uint16_t got = ReadHandle(stream, segment, offset + done, ask);
       if (got == 0) break;
       done += got;
       continue;
     }
-    if (!fillBuffer(stream)) break;
+    if (!FillBuffer(stream)) break;
   }
   return done;
 }
 
-FILE* freeStream() {
+FILE* FreeStream() {
   for (int i = kStandardStreams; i < kStandardStreams + FOPEN_MAX; ++i) {
     if (streams[i].handle < 0) return &streams[i];
   }
@@ -193,7 +193,7 @@ FILE* freeStream() {
 }
 
 // The flags of a mode: "r" or "w", then "b" or nothing; 0 for any other.
-std::uint8_t modeFlags(const char* mode) {
+std::uint8_t ModeFlags(const char* mode) {
   std::uint8_t flags = 0;
   if (mode[0] == 'r') {
     flags = kReadable;
@@ -209,13 +209,13 @@ std::uint8_t modeFlags(const char* mode) {
 
 // The flags of a mode, and in `stream` a free stream to open with them; 0
 // (errno set) for a mode the streams do not take or when none is free.
-std::uint8_t streamFlags(const char* mode, FILE*& stream) {
-  const std::uint8_t flags = modeFlags(mode);
+std::uint8_t StreamFlags(const char* mode, FILE*& stream) {
+  const std::uint8_t flags = ModeFlags(mode);
   if (flags == 0) {
     errno = EINVAL;
     return 0;
   }
-  stream = freeStream();
+  stream = FreeStream();
   if (stream == nullptr) {
     errno = EMFILE;
     return 0;
@@ -224,7 +224,7 @@ std::uint8_t streamFlags(const char* mode, FILE*& stream) {
 }
 
 // Makes the free stream the stream of the handle, empty.
-FILE* attach(FILE* stream, std::int32_t handle, std::uint8_t flags) {
+FILE* Attach(FILE* stream, std::int32_t handle, std::uint8_t flags) {
   stream->handle = static_cast<std::int16_t>(handle);
   stream->flags = flags;
   stream->length = 0;
@@ -232,10 +232,10 @@ FILE* attach(FILE* stream, std::int32_t handle, std::uint8_t flags) {
   return stream;
 }
 
-int printInto(FILE* stream, const char* format, va_list args) {
+int PrintInto(FILE* stream, const char* format, va_list args) {
   struct StreamSink {
     static void put(vrt::Sink& sink, char character) {
-      putCharacter(static_cast<FILE*>(sink.stream), static_cast<unsigned char>(character));
+      PutCharacter(static_cast<FILE*>(sink.stream), static_cast<unsigned char>(character));
     }
   };
   const bool failedBefore = (stream->flags & kError) != 0;
@@ -249,7 +249,7 @@ int printInto(FILE* stream, const char* format, va_list args) {
 
 // The size of the handle's file, its position left where it stood; 0
 // minus DOS's error when it cannot be had.
-std::int32_t fileSize(std::int16_t handle) {
+std::int32_t FileSize(std::int16_t handle) {
   const std::int32_t here = dos::dosSeek(handle, 0, 1);
   if (here < 0) return here;
   const std::int32_t end = dos::dosSeek(handle, 0, 2);
@@ -267,29 +267,29 @@ FILE* const stderr = &streams[2];
 
 FILE* fopen(const char* name, const char* mode) {
   FILE* stream = nullptr;
-  const std::uint8_t flags = streamFlags(mode, stream);
+  const std::uint8_t flags = StreamFlags(mode, stream);
   if (flags == 0) return nullptr;
   const std::int32_t handle =
       (flags & kReadable) != 0 ? dos::dosOpen(name, dos::kReadOnly) : dos::dosCreate(name);
   if (handle < 0) {
-    setErrno(handle);
+    SetErrno(handle);
     return nullptr;
   }
-  return attach(stream, handle, flags);
+  return Attach(stream, handle, flags);
 }
 
 // A stream over a DOS handle opened before.
 FILE* fdopen(int handle, const char* mode) {
   FILE* stream = nullptr;
-  const std::uint8_t flags = streamFlags(mode, stream);
+  const std::uint8_t flags = StreamFlags(mode, stream);
   if (flags == 0) return nullptr;
-  return attach(stream, handle, flags);
+  return Attach(stream, handle, flags);
 }
 
 int fclose(FILE* stream) {
-  const bool flushed = flushWrites(stream);
+  const bool flushed = FlushWrites(stream);
   const std::int32_t closed = dos::dosClose(stream->handle);
-  if (closed < 0) setErrno(closed);
+  if (closed < 0) SetErrno(closed);
   stream->handle = -1;
   stream->flags = 0;
   return flushed && closed == 0 ? 0 : EOF;
@@ -299,16 +299,16 @@ std::size_t fread(void* buffer, std::size_t size, std::size_t count, FILE* strea
   if (size == 0 || count == 0) return 0;
   if (count > static_cast<std::size_t>(-1) / size) count = static_cast<std::size_t>(-1) / size;
   if ((stream->flags & kReadable) == 0) {
-    fail(stream, EBADF);
+    Fail(stream, EBADF);
     return 0;
   }
   auto* into = static_cast<unsigned char*>(buffer);
   const std::size_t wanted = size * count;
   std::size_t done = 0;
   if ((stream->flags & kText) == 0) {
-    done = readBinary(stream, dos::programSegment(), reinterpret_cast<std::uintptr_t>(into), wanted);
+    done = ReadBinary(stream, dos::programSegment(), reinterpret_cast<std::uintptr_t>(into), wanted);
   } else {
-    for (int c = 0; done < wanted && (c = getCharacter(stream)) != EOF;) {
+    for (int c = 0; done < wanted && (c = GetCharacter(stream)) != EOF;) {
       into[done++] = static_cast<unsigned char>(c);
     }
   }
@@ -320,20 +320,20 @@ std::size_t fwrite(const void* buffer, std::size_t size, std::size_t count, FILE
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   const std::size_t wanted = size * count;
-  while (done < wanted && putCharacter(stream, bytes[done])) ++done;
+  while (done < wanted && PutCharacter(stream, bytes[done])) ++done;
   return done / size;
 }
 
-int fgetc(FILE* stream) { return getCharacter(stream); }
+int fgetc(FILE* stream) { return GetCharacter(stream); }
 
 int fputc(int character, FILE* stream) {
   const auto byte = static_cast<unsigned char>(character);
-  return putCharacter(stream, byte) ? byte : EOF;
+  return PutCharacter(stream, byte) ? byte : EOF;
 }
 
 int fputs(const char* text, FILE* stream) {
   for (; *text != '\0'; ++text) {
-    if (!putCharacter(stream, static_cast<unsigned char>(*text))) return EOF;
+    if (!PutCharacter(stream, static_cast<unsigned char>(*text))) return EOF;
   }
   return 0;
 }
@@ -342,11 +342,11 @@ int fflush(FILE* stream) {
   if (stream == nullptr) {
     bool flushed = true;
     for (VorlanStream& each : streams) {
-      if (each.handle >= 0 && !flushWrites(&each)) flushed = false;
+      if (each.handle >= 0 && !FlushWrites(&each)) flushed = false;
     }
     return flushed ? 0 : EOF;
   }
-  return flushWrites(stream) ? 0 : EOF;
+  return FlushWrites(stream) ? 0 : EOF;
 }
 
 int ferror(FILE* stream) { return (stream->flags & kError) != 0; }
@@ -356,7 +356,7 @@ int fileno(FILE* stream) { return stream->handle; }
 long ftell(FILE* stream) {
   const std::int32_t at = dos::dosSeek(stream->handle, 0, 1);
   if (at < 0) {
-    setErrno(at);
+    SetErrno(at);
     return -1L;
   }
   if ((stream->flags & kWritable) != 0) return at + stream->length;
@@ -364,13 +364,13 @@ long ftell(FILE* stream) {
 }
 
 int fseek(FILE* stream, long offset, int whence) {
-  if (!flushWrites(stream)) return -1;
+  if (!FlushWrites(stream)) return -1;
   std::int32_t base = 0;
   if (whence == SEEK_CUR) {
     base = ftell(stream);
   } else if (whence == SEEK_END) {
-    base = fileSize(stream->handle);
-    if (base < 0) setErrno(base);
+    base = FileSize(stream->handle);
+    if (base < 0) SetErrno(base);
   } else if (whence != SEEK_SET) {
     errno = EINVAL;
     return -1;
@@ -384,7 +384,7 @@ int fseek(FILE* stream, long offset, int whence) {
   }
   const std::int32_t at = dos::dosSeek(stream->handle, base + offset, 0);
   if (at < 0) {
-    setErrno(at);
+    SetErrno(at);
     return -1;
   }
   stream->length = 0;
@@ -393,13 +393,13 @@ int fseek(FILE* stream, long offset, int whence) {
 }
 
 int vfprintf(FILE* stream, const char* format, va_list args) {
-  return printInto(stream, format, args);
+  return PrintInto(stream, format, args);
 }
 
 int fprintf(FILE* stream, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const int count = printInto(stream, format, args);
+  const int count = PrintInto(stream, format, args);
   va_end(args);
   return count;
 }
@@ -410,10 +410,10 @@ namespace vrt {
 
 std::size_t ReadFar(FILE* stream, std::uint16_t segment, std::uint16_t offset, std::uint16_t bytes) {
   if ((stream->flags & (kReadable | kText)) != kReadable) {
-    fail(stream, EBADF);
+    Fail(stream, EBADF);
     return 0;
   }
-  return readBinary(stream, segment, offset, bytes);
+  return ReadBinary(stream, segment, offset, bytes);
 }
 
 void CloseAllStreams() {
@@ -421,7 +421,7 @@ void CloseAllStreams() {
     if (i >= kStandardStreams && streams[i].handle >= 0) {
       fclose(&streams[i]);
     } else {
-      flushWrites(&streams[i]);
+      FlushWrites(&streams[i]);
     }
   }
 }

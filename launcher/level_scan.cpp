@@ -23,7 +23,7 @@ constexpr std::size_t kCarryBytes = kCodeBytes - 1;  // an 'E' and what follows 
 // bytes came from the block before and the rest start on a cache line. Sets
 // `undecided` to the place from which a code could still begin once more
 // bytes follow.
-const std::uint8_t* findCode(FindCodeStart finder, const std::uint8_t* bytes, std::size_t count,
+const std::uint8_t* FindCode(FindCodeStart finder, const std::uint8_t* bytes, std::size_t count,
                              std::size_t carried, std::size_t& undecided, std::size_t& sifted) {
   undecided = count >= kCarryBytes ? count - kCarryBytes : 0;
   if (count < kCodeBytes) return nullptr;
@@ -64,7 +64,7 @@ std::int16_t ScanLevelCodeOn(ScanPath path, std::FILE* stream, char& episode, ch
     std::size_t undecided = 0;
     std::size_t sifted = 0;
     const FindCodeStart finder = finders.bySieve[static_cast<int>(sieves.next())];
-    const std::uint8_t* code = findCode(finder, bytes, count, carried, undecided, sifted);
+    const std::uint8_t* code = FindCode(finder, bytes, count, carried, undecided, sifted);
     if (code != nullptr) {
       episode = static_cast<char>(code[1]);
       level = static_cast<char>(code[3]);

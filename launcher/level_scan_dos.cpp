@@ -111,13 +111,13 @@ class ReadBlock {
   std::uint8_t* heap_ = nullptr;
 };
 
-FarBytes farAt(std::uintptr_t offset) { return reinterpret_cast<FarBytes>(offset); }
+FarBytes FarAt(std::uintptr_t offset) { return reinterpret_cast<FarBytes>(offset); }
 
 // The first place in [at, end) where a code starts, or end, where the
 // three bytes after `end` are in the block: every code there has an 'E' or
 // an 'M' in one of the pairs at at + 2, at + 6, ..., which run to the last
 // pair that a code starting before `end` can have.
-std::size_t findCodeByPairs(FarBytes bytes, std::size_t at, std::size_t end) {
+std::size_t FindCodeByPairs(FarBytes bytes, std::size_t at, std::size_t end) {
   if (at >= end) return end;
   const std::size_t stop = end + 2;
   for (std::size_t pair = at + 2;; pair += 4) {
@@ -133,7 +133,7 @@ std::size_t findCodeByPairs(FarBytes bytes, std::size_t at, std::size_t end) {
 // The first code in bytes [0, count), or count, where the first `carried`
 // bytes came from the block before. Sets `undecided` to the place from
 // which a code could still begin once more bytes follow.
-std::size_t findCode(FarBytes bytes, std::size_t count, std::size_t carried, bool byPairs,
+std::size_t FindCode(FarBytes bytes, std::size_t count, std::size_t carried, bool byPairs,
                      std::size_t& undecided) {
   undecided = count >= kCarryBytes ? count - kCarryBytes : 0;
   if (count < kCodeBytes) return count;
@@ -142,18 +142,18 @@ std::size_t findCode(FarBytes bytes, std::size_t count, std::size_t carried, boo
   const std::size_t head = carried < end ? carried : end;
   std::size_t at = FindCodeByBytes(bytes, 0, head);
   if (at == head) {
-    at = byPairs ? findCodeByPairs(bytes, head, end) : FindCodeBySamples(bytes, head, end, NextLikelyFarSample);
+    at = byPairs ? FindCodeByPairs(bytes, head, end) : FindCodeBySamples(bytes, head, end, NextLikelyFarSample);
   }
   return at < end ? at : count;
 }
 
 // Moves the undecided bytes at the block's end to just before its start.
-void carryTail(const ReadBlock& block, FarBytes bytes, std::size_t undecided, std::size_t carried) {
+void CarryTail(const ReadBlock& block, FarBytes bytes, std::size_t undecided, std::size_t carried) {
   auto* to = reinterpret_cast<__seg_fs std::uint8_t*>(std::uintptr_t{block.start()} - carried);
   for (std::size_t i = 0; i < carried; ++i) to[i] = bytes[undecided + i];
 }
 
-void visitProtectedModeOnce() {
+void VisitProtectedModeOnce() {
   static bool visited = false;
   if (visited) return;
   dos::cpuVisitProtectedMode();
@@ -171,7 +171,7 @@ std::int16_t ScanLevelCode(std::FILE* stream, char& episode, char& level, ReadWa
 }
 
 std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& level, ReadWatch* watch) {
-  visitProtectedModeOnce();
+  VisitProtectedModeOnce();
   ReadBlock block;
   if (!block.ready()) return kScanCannotOpen;
   std::size_t carried = 0;
@@ -184,10 +184,10 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
     // Anything the read called may have used FS or GS: they are set again
     // for every block.
     block.loadSegments();
-    const FarBytes bytes = farAt(block.start() - carried);
+    const FarBytes bytes = FarAt(block.start() - carried);
     const std::size_t count = carried + got;
     std::size_t undecided = 0;
-    const std::size_t code = findCode(bytes, count, carried, block.hasPairs(), undecided);
+    const std::size_t code = FindCode(bytes, count, carried, block.hasPairs(), undecided);
     if (code < count) {
       episode = static_cast<char>(bytes[code + 1]);
       level = static_cast<char>(bytes[code + 3]);
@@ -209,7 +209,7 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
       block.loadSegments();
     }
     carried = count - undecided;
-    carryTail(block, bytes, undecided, carried);
+    CarryTail(block, bytes, undecided, carried);
   }
   if (result == kScanNoCode && std::ferror(stream) != 0) result = kScanCannotOpen;
   return result;

@@ -10,13 +10,13 @@
 
 namespace {
 
-std::size_t findBySamples(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::size_t&) {
+std::size_t FindBySamples(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::size_t&) {
   return FindCodeBySamples(bytes, at, end, NextLikelySample);
 }
 
 }  // namespace
 
-const Finders kSampledFinders = {{findBySamples, findBySamples, findBySamples}};
+const Finders kSampledFinders = {{FindBySamples, FindBySamples, FindBySamples}};
 
 std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
   return FindCodeByBytes(bytes, at, end);

@@ -18,7 +18,7 @@ namespace {
 // (see NextLikelySample); past the last window when none is. Its
 // neighbours may lie past the window's end: a byte read there can only
 // make a sample likely, which the exact test then refuses.
-std::uint32_t firstLikelySample(std::uint32_t at, std::uint32_t windows, const std::uint8_t* classes) {
+std::uint32_t FirstLikelySample(std::uint32_t at, std::uint32_t windows, const std::uint8_t* classes) {
   asm("xorb %%dl, %%dl\n"
       "1:\n\t"
       "movb %%fs:(%%esi), %%bl\n\t"
@@ -114,7 +114,7 @@ std::size_t NextLikelyFarSample(FarBytes bytes, std::size_t at, std::size_t stop
   if (windows > 0xFFFF) windows = 0xFFFF;
   if (windows > 0) {
     const auto offset = reinterpret_cast<std::uintptr_t>(bytes);
-    at = firstLikelySample(static_cast<std::uint32_t>(offset + at), windows, classes) - offset;
+    at = FirstLikelySample(static_cast<std::uint32_t>(offset + at), windows, classes) - offset;
   }
   for (; at < stop; at += 4) {
     if (IsLikelySample(bytes, at, stop, classes)) return at;
@@ -136,7 +136,7 @@ namespace {
 // The first pair, in `windows` windows of four from `at`, that is likely
 // (see NextLikelyPair); past the last window when none is. Its neighbours
 // may lie past the window's end: the exact test refuses what they add.
-std::uint32_t firstLikelyPair(std::uint32_t at, std::uint32_t windows) {
+std::uint32_t FirstLikelyPair(std::uint32_t at, std::uint32_t windows) {
   asm("xorl %%ebx, %%ebx\n\t"
       "xorb %%dl, %%dl\n"
       "1:\n\t"
@@ -224,12 +224,12 @@ std::uint32_t firstLikelyPair(std::uint32_t at, std::uint32_t windows) {
   return at;
 }
 
-bool isPairPart(std::uint8_t byte) { return byte == 'E' || byte == 'M'; }
+bool IsPairPart(std::uint8_t byte) { return byte == 'E' || byte == 'M'; }
 
 // What the machine code tests of a pair, in C++: the pairs left over after
 // the last whole window.
-bool isLikelyPair(FarBytes bytes, std::size_t at) {
-  if (!isPairPart(bytes[at]) && !isPairPart(bytes[at + 1])) return false;
+bool IsLikelyPair(FarBytes bytes, std::size_t at) {
+  if (!IsPairPart(bytes[at]) && !IsPairPart(bytes[at + 1])) return false;
   return bytes[at + 2] == 'M' || bytes[at + 3] == 'M' || bytes[at - 2] == 'E' || bytes[at - 1] == 'E';
 }
 
@@ -256,11 +256,11 @@ std::size_t NextLikelyPair(FarBytes bytes, std::size_t at, std::size_t stop) {
   if (windows > 0) {
     const auto offset = reinterpret_cast<std::uintptr_t>(bytes);
     const std::size_t last = at + 16 * windows;
-    at = firstLikelyPair(static_cast<std::uint32_t>(offset + at), windows) - offset;
+    at = FirstLikelyPair(static_cast<std::uint32_t>(offset + at), windows) - offset;
     if (at < last) return at;
   }
   for (; at < stop; at += 4) {
-    if (isLikelyPair(bytes, at)) return at;
+    if (IsLikelyPair(bytes, at)) return at;
   }
   return at;
 }

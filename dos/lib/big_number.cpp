@@ -9,7 +9,7 @@ constexpr int kPowerOf5StepExponent = 13;
 constexpr std::uint32_t kPowerOf10Step = 1000000000u;  // 10^9
 constexpr int kPowerOf10StepExponent = 9;
 
-std::uint32_t smallPower(std::uint32_t base, int exponent) {
+std::uint32_t SmallPower(std::uint32_t base, int exponent) {
   std::uint32_t value = 1;
   for (int i = 0; i < exponent; ++i) value *= base;
   return value;
@@ -48,14 +48,14 @@ void BigNumber::multiplyByPowerOf5(int exponent) {
   for (; exponent >= kPowerOf5StepExponent; exponent -= kPowerOf5StepExponent) {
     multiplyAdd(kPowerOf5Step, 0);
   }
-  if (exponent > 0) multiplyAdd(smallPower(5, exponent), 0);
+  if (exponent > 0) multiplyAdd(SmallPower(5, exponent), 0);
 }
 
 void BigNumber::multiplyByPowerOf10(int exponent) {
   for (; exponent >= kPowerOf10StepExponent; exponent -= kPowerOf10StepExponent) {
     multiplyAdd(kPowerOf10Step, 0);
   }
-  if (exponent > 0) multiplyAdd(smallPower(10, exponent), 0);
+  if (exponent > 0) multiplyAdd(SmallPower(10, exponent), 0);
 }
 
 void BigNumber::shiftLeft(int bits) {

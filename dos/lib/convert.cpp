@@ -25,46 +25,46 @@ constexpr int kMantissaBits = 53;
 constexpr int kLowestNormalExponent = -1022;
 constexpr int kHighestExponent = 1023;
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Whether the text starts with the word, in any case.
-bool startsWith(const char* text, const char* word) {
+bool StartsWith(const char* text, const char* word) {
   for (; *word != '\0'; ++text, ++word) {
-    if (lower(*text) != *word) return false;
+    if (Lower(*text) != *word) return false;
   }
   return true;
 }
 
-long clamped(long value) {
+long Clamped(long value) {
   if (value > kExponentLimit) return kExponentLimit;
   if (value < -kExponentLimit) return -kExponentLimit;
   return value;
 }
 
-double fromBits(std::uint64_t bits) {
+double FromBits(std::uint64_t bits) {
   double value = 0;
   __builtin_memcpy(&value, &bits, sizeof value);
   return value;
 }
 
-double infinity() { return fromBits(std::uint64_t{0x7FF} << 52); }
+double Infinity() { return FromBits(std::uint64_t{0x7FF} << 52); }
 
 // The exact value num / den * 2^binaryExponent (plus a little more when
 // `sticky`: digits were dropped that are not all 0), rounded to the
 // nearest double, ties to even. Sets ERANGE on overflow and on an inexact
 // result below the normal range (tininess judged after rounding).
-double roundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool sticky) {
+double RoundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool sticky) {
   // Bring num / den into [1, 2).
   int shift = num.bitLength() - den.bitLength();
   if (shift > 0) den.shiftLeft(shift);
@@ -76,7 +76,7 @@ double roundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool s
   const long exponent = binaryExponent + shift;  // of the leading bit
   if (exponent > kHighestExponent) {
     errno = ERANGE;
-    return infinity();
+    return Infinity();
   }
   const long bits = exponent >= kLowestNormalExponent ? kMantissaBits : exponent + 1075;
   if (bits < 0) {
@@ -114,10 +114,10 @@ double roundToDouble(BigNumber& num, BigNumber& den, long binaryExponent, bool s
   }
   if (result >= std::uint64_t{0x7FF} << 52) {
     errno = ERANGE;
-    return infinity();
+    return Infinity();
   }
   if (tiny && inexact) errno = ERANGE;
-  return fromBits(result);
+  return FromBits(result);
 }
 
 // The digits of a number in `base`, with at most one point among them.
@@ -132,7 +132,7 @@ struct Mantissa {
 // Reads digits and a point into `num`, keeping at most `keep` digits; the
 // digits after those only move the scale (before the point) and set the
 // sticky mark. Gives the place after the digits.
-const char* readMantissa(const char* p, int base, int keep, long step, BigNumber& num,
+const char* ReadMantissa(const char* p, int base, int keep, long step, BigNumber& num,
                          Mantissa& digits) {
   bool afterPoint = false;
   for (;; ++p) {
@@ -140,71 +140,71 @@ const char* readMantissa(const char* p, int base, int keep, long step, BigNumber
       afterPoint = true;
       continue;
     }
-    const int digit = hexValue(*p);
+    const int digit = HexValue(*p);
     if (digit < 0 || digit >= base) return p;
     digits.any = true;
     if (num.isZero() && digit == 0) {
-      if (afterPoint) digits.scale = clamped(digits.scale - step);
+      if (afterPoint) digits.scale = Clamped(digits.scale - step);
     } else if (digits.kept < keep) {
       num.multiplyAdd(static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(digit));
       ++digits.kept;
       if (afterPoint) digits.scale -= step;
     } else {
       digits.sticky = digits.sticky || digit != 0;
-      if (!afterPoint) digits.scale = clamped(digits.scale + step);
+      if (!afterPoint) digits.scale = Clamped(digits.scale + step);
     }
   }
 }
 
 // An exponent after a number's digits, its letter `marker` in either case
-// ("e-12", "P+3"): adds its value to `exponent` (clamped) and gives the
+// ("e-12", "P+3"): adds its value to `exponent` (Clamped) and gives the
 // place after it; gives p itself when no exponent with a digit stands there.
-const char* readExponent(const char* p, char marker, long& exponent) {
+const char* ReadExponent(const char* p, char marker, long& exponent) {
   if (*p != marker && *p != marker - 'a' + 'A') return p;
   const char* q = p + 1;
   const bool negative = *q == '-';
   if (*q == '+' || *q == '-') ++q;
-  if (!isDigit(*q)) return p;
+  if (!IsDigit(*q)) return p;
   long power = 0;
-  for (; isDigit(*q); ++q) power = clamped(power * 10 + (*q - '0'));
-  exponent = clamped(exponent + (negative ? -power : power));
+  for (; IsDigit(*q); ++q) power = Clamped(power * 10 + (*q - '0'));
+  exponent = Clamped(exponent + (negative ? -power : power));
   return q;
 }
 
 // Hexadecimal digits after "0x": gives the place after the number, or null
 // when no digit follows.
-const char* parseHex(const char* p, double& value) {
+const char* ParseHex(const char* p, double& value) {
   std::uint32_t numWords[kWords];
   std::uint32_t denWords[kWords];
   BigNumber num(numWords, kWords);
   BigNumber den(denWords, kWords);
   Mantissa digits{0, 0, false, false};
-  p = readMantissa(p, 16, kKeptHexDigits, 4, num, digits);
+  p = ReadMantissa(p, 16, kKeptHexDigits, 4, num, digits);
   if (!digits.any) return nullptr;
-  p = readExponent(p, 'p', digits.scale);  // a power of two
+  p = ReadExponent(p, 'p', digits.scale);  // a power of two
   if (num.isZero()) {
     value = 0.0;
     return p;
   }
   den.setSmall(1);
-  value = roundToDouble(num, den, digits.scale, digits.sticky);
+  value = RoundToDouble(num, den, digits.scale, digits.sticky);
   return p;
 }
 
 // Decimal digits, a point and an exponent: gives the place after the
 // number, or null when it has no digit.
-const char* parseDecimal(const char* p, double& value) {
+const char* ParseDecimal(const char* p, double& value) {
   std::uint32_t numWords[kWords];
   std::uint32_t denWords[kWords];
   BigNumber num(numWords, kWords);
   BigNumber den(denWords, kWords);
   Mantissa digits{0, 0, false, false};
-  p = readMantissa(p, 10, kKeptDecimalDigits, 1, num, digits);
+  p = ReadMantissa(p, 10, kKeptDecimalDigits, 1, num, digits);
   if (!digits.any) return nullptr;
   const int kept = digits.kept;
   long scale = digits.scale;  // the value is num * 10^scale
   const bool sticky = digits.sticky;
-  p = readExponent(p, 'e', scale);
+  p = ReadExponent(p, 'e', scale);
   if (num.isZero()) {
     value = 0.0;
     return p;
@@ -213,7 +213,7 @@ const char* parseDecimal(const char* p, double& value) {
   const long leading = scale + kept - 1;
   if (leading > 310) {
     errno = ERANGE;
-    value = infinity();
+    value = Infinity();
     return p;
   }
   if (leading < -330) {
@@ -225,7 +225,7 @@ const char* parseDecimal(const char* p, double& value) {
   den.setSmall(1);
   if (scale > 0) num.multiplyByPowerOf5(static_cast<int>(scale));
   if (scale < 0) den.multiplyByPowerOf5(static_cast<int>(-scale));
-  value = roundToDouble(num, den, scale, sticky);
+  value = RoundToDouble(num, den, scale, sticky);
   return p;
 }
 
@@ -233,31 +233,31 @@ const char* parseDecimal(const char* p, double& value) {
 
 double strtod(const char* text, char** end) {
   const char* p = text;
-  while (isSpace(*p)) ++p;
+  while (IsSpace(*p)) ++p;
   const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
 
   double value = 0.0;
   const char* after = nullptr;
-  if (startsWith(p, "inf")) {
-    after = p + (startsWith(p, "infinity") ? 8 : 3);
-    value = infinity();
-  } else if (startsWith(p, "nan")) {
+  if (StartsWith(p, "inf")) {
+    after = p + (StartsWith(p, "Infinity") ? 8 : 3);
+    value = Infinity();
+  } else if (StartsWith(p, "nan")) {
     after = p + 3;
     // An optional "(letters, digits and _)"; what it holds is not used.
     const char* q = after;
     if (*q == '(') {
-      for (++q; isDigit(*q) || (lower(*q) >= 'a' && lower(*q) <= 'z') || *q == '_'; ++q) {
+      for (++q; IsDigit(*q) || (Lower(*q) >= 'a' && Lower(*q) <= 'z') || *q == '_'; ++q) {
       }
       if (*q == ')') after = q + 1;
     }
-    value = fromBits(std::uint64_t{0xFFF} << 51);
-  } else if (p[0] == '0' && lower(p[1]) == 'x') {
-    after = parseHex(p + 2, value);
+    value = FromBits(std::uint64_t{0xFFF} << 51);
+  } else if (p[0] == '0' && Lower(p[1]) == 'x') {
+    after = ParseHex(p + 2, value);
     // "0x" without a digit after it is the number 0.
     if (after == nullptr) after = p + 1;
   } else {
-    after = parseDecimal(p, value);
+    after = ParseDecimal(p, value);
   }
   if (after == nullptr) {
     if (end != nullptr) *end = const_cast<char*>(text);

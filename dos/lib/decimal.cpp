@@ -12,7 +12,7 @@ namespace {
 constexpr int kWords = 40;
 
 // The double as mantissa * 2^exponent, exactly.
-void splitDouble(double value, std::uint64_t& mantissa, int& exponent) {
+void SplitDouble(double value, std::uint64_t& mantissa, int& exponent) {
   std::uint64_t bits = 0;
   __builtin_memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -25,14 +25,14 @@ void splitDouble(double value, std::uint64_t& mantissa, int& exponent) {
   }
 }
 
-void setWide(BigNumber& number, std::uint64_t value) {
+void SetWide(BigNumber& number, std::uint64_t value) {
   number.setSmall(static_cast<std::uint32_t>(value >> 32));
   number.shiftLeft(32);
   number.multiplyAdd(1, static_cast<std::uint32_t>(value));
 }
 
 // Brings num / den into [1, 10) and gives the power of ten it was divided by.
-int normalise(BigNumber& num, BigNumber& den) {
+int Normalise(BigNumber& num, BigNumber& den) {
   const int bits = num.bitLength() - den.bitLength();
   // floor((bits - 1) * log10(2)): at most one below the true exponent.
   int exponent = ((bits - 1) * 78913) >> 18;
@@ -54,7 +54,7 @@ int normalise(BigNumber& num, BigNumber& den) {
 
 // Adds one unit at the last digit; a carry out of the first digit makes the
 // digits "1" one place higher.
-void roundUp(DecimalDigits& out) {
+void RoundUp(DecimalDigits& out) {
   for (int i = out.count - 1; i >= 0; --i) {
     if (out.digits[i] != '9') {
       ++out.digits[i];
@@ -75,17 +75,17 @@ void ToDecimal(double magnitude, RoundAt mode, int amount, DecimalDigits& out) {
   if (!(magnitude > 0)) return;
   std::uint64_t mantissa = 0;
   int binaryExponent = 0;
-  splitDouble(magnitude, mantissa, binaryExponent);
+  SplitDouble(magnitude, mantissa, binaryExponent);
 
   std::uint32_t numWords[kWords];
   std::uint32_t denWords[kWords];
   BigNumber num(numWords, kWords);
   BigNumber den(denWords, kWords);
-  setWide(num, mantissa);
+  SetWide(num, mantissa);
   den.setSmall(1);
   if (binaryExponent > 0) num.shiftLeft(binaryExponent);
   if (binaryExponent < 0) den.shiftLeft(-binaryExponent);
-  const int exponent = normalise(num, den);
+  const int exponent = Normalise(num, den);
 
   const int last = mode == RoundAt::kSignificantDigits ? exponent - amount + 1 : -amount;
   const int wanted = exponent - last + 1;
@@ -115,7 +115,7 @@ void ToDecimal(double magnitude, RoundAt mode, int amount, DecimalDigits& out) {
   num.shiftLeft(1);
   const int side = num.compare(den);
   const bool odd = (out.digits[out.count - 1] - '0') % 2 == 1;
-  if (side > 0 || (side == 0 && odd)) roundUp(out);
+  if (side > 0 || (side == 0 && odd)) RoundUp(out);
 }
 
 }  // namespace vrt

@@ -23,24 +23,24 @@ struct Directive {
   char conversion = 0;
 };
 
-void put(Sink& sink, char character) {
+void Put(Sink& sink, char character) {
   sink.put(sink, character);
   ++sink.count;
 }
 
-void putText(Sink& sink, const char* text, int length) {
-  for (int i = 0; i < length; ++i) put(sink, text[i]);
+void PutText(Sink& sink, const char* text, int length) {
+  for (int i = 0; i < length; ++i) Put(sink, text[i]);
 }
 
-void putRepeated(Sink& sink, char character, int count) {
-  for (int i = 0; i < count; ++i) put(sink, character);
+void PutRepeated(Sink& sink, char character, int count) {
+  for (int i = 0; i < count; ++i) Put(sink, character);
 }
 
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
+bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
-bool isUpper(char character) { return character >= 'A' && character <= 'Z'; }
+bool IsUpper(char character) { return character >= 'A' && character <= 'Z'; }
 
-int textLength(const char* text, int most) {
+int TextLength(const char* text, int most) {
   int length = 0;
   while ((most < 0 || length < most) && text[length] != '\0') ++length;
   return length;
@@ -48,7 +48,7 @@ int textLength(const char* text, int most) {
 
 // Reads "[flags][width][.precision][length]conversion" after a '%'; gives
 // the place after it.
-const char* parseDirective(const char* p, Directive& directive, va_list* args) {
+const char* ParseDirective(const char* p, Directive& directive, va_list* args) {
   for (;; ++p) {
     if (*p == '-') {
       directive.left = true;
@@ -72,7 +72,7 @@ const char* parseDirective(const char* p, Directive& directive, va_list* args) {
     }
     ++p;
   }
-  for (; isDigit(*p); ++p) {
+  for (; IsDigit(*p); ++p) {
     if (directive.width < INT_MAX / 10) directive.width = directive.width * 10 + (*p - '0');
   }
   if (*p == '.') {
@@ -83,7 +83,7 @@ const char* parseDirective(const char* p, Directive& directive, va_list* args) {
       if (directive.precision < 0) directive.precision = -1;
       ++p;
     }
-    for (; isDigit(*p); ++p) {
+    for (; IsDigit(*p); ++p) {
       if (directive.precision < INT_MAX / 10) {
         directive.precision = directive.precision * 10 + (*p - '0');
       }
@@ -107,7 +107,7 @@ struct Layout {
   int bodyLength = 0;
 };
 
-int leadingBlanks(const Directive& directive, Layout& layout) {
+int LeadingBlanks(const Directive& directive, Layout& layout) {
   int used = layout.prefixLength + layout.zeros + layout.bodyLength;
   if (directive.zero && !directive.left && used < directive.width) {
     layout.zeros += directive.width - used;
@@ -116,7 +116,7 @@ int leadingBlanks(const Directive& directive, Layout& layout) {
   return directive.width > used ? directive.width - used : 0;
 }
 
-void addSign(const Directive& directive, bool negative, Layout& layout) {
+void AddSign(const Directive& directive, bool negative, Layout& layout) {
   if (negative) {
     layout.prefix[layout.prefixLength++] = '-';
   } else if (directive.plus) {
@@ -126,7 +126,7 @@ void addSign(const Directive& directive, bool negative, Layout& layout) {
   }
 }
 
-void formatInteger(Sink& sink, Directive directive, unsigned long magnitude, bool negative) {
+void FormatInteger(Sink& sink, Directive directive, unsigned long magnitude, bool negative) {
   const char conversion = directive.conversion;
   const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
   const char* symbols = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -136,7 +136,7 @@ void formatInteger(Sink& sink, Directive directive, unsigned long magnitude, boo
   for (; magnitude != 0; magnitude /= base) digits[count++] = symbols[magnitude % base];
 
   Layout layout;
-  if (conversion == 'd' || conversion == 'i') addSign(directive, negative, layout);
+  if (conversion == 'd' || conversion == 'i') AddSign(directive, negative, layout);
   if (directive.alternate && base == 16 && nonZero) {
     layout.prefix[layout.prefixLength++] = '0';
     layout.prefix[layout.prefixLength++] = conversion;
@@ -150,50 +150,50 @@ void formatInteger(Sink& sink, Directive directive, unsigned long magnitude, boo
   }
   layout.bodyLength = count;
   if (directive.precision >= 0) directive.zero = false;
-  const int blanks = leadingBlanks(directive, layout);
-  if (!directive.left) putRepeated(sink, ' ', blanks);
-  putText(sink, layout.prefix, layout.prefixLength);
-  putRepeated(sink, '0', layout.zeros);
-  while (count > 0) put(sink, digits[--count]);
-  if (directive.left) putRepeated(sink, ' ', blanks);
+  const int blanks = LeadingBlanks(directive, layout);
+  if (!directive.left) PutRepeated(sink, ' ', blanks);
+  PutText(sink, layout.prefix, layout.prefixLength);
+  PutRepeated(sink, '0', layout.zeros);
+  while (count > 0) Put(sink, digits[--count]);
+  if (directive.left) PutRepeated(sink, ' ', blanks);
 }
 
-void formatSigned(Sink& sink, const Directive& directive, long value) {
+void FormatSigned(Sink& sink, const Directive& directive, long value) {
   const bool negative = value < 0;
   // The magnitude in unsigned arithmetic, so the most negative value works.
   const unsigned long magnitude =
       negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  formatInteger(sink, directive, magnitude, negative);
+  FormatInteger(sink, directive, magnitude, negative);
 }
 
-void formatBody(Sink& sink, const Directive& directive, const char* body, int length) {
+void FormatBody(Sink& sink, const Directive& directive, const char* body, int length) {
   const int blanks = directive.width > length ? directive.width - length : 0;
-  if (!directive.left) putRepeated(sink, ' ', blanks);
-  putText(sink, body, length);
-  if (directive.left) putRepeated(sink, ' ', blanks);
+  if (!directive.left) PutRepeated(sink, ' ', blanks);
+  PutText(sink, body, length);
+  if (directive.left) PutRepeated(sink, ' ', blanks);
 }
 
 // The digit of 10^position of the rounded value.
-char digitAt(const DecimalDigits& decimal, int position) {
+char DigitAt(const DecimalDigits& decimal, int position) {
   const int index = decimal.exponent - position;
   return index >= 0 && index < decimal.count ? decimal.digits[index] : '0';
 }
 
 // The lowest place (a power of ten) that holds a digit other than 0.
-int lowestDigitPlace(const DecimalDigits& decimal) {
+int LowestDigitPlace(const DecimalDigits& decimal) {
   int last = decimal.count - 1;
   while (last > 0 && decimal.digits[last] == '0') --last;
   return decimal.exponent - last;
 }
 
-int exponentDigits(int exponent) {
+int ExponentDigits(int exponent) {
   if (exponent < 0) exponent = -exponent;
   return exponent >= 100 ? 3 : 2;
 }
 
 // The digits rounded for the conversion, and the style and precision to
 // print them in ('e' or 'f').
-void roundForConversion(double magnitude, const Directive& directive, DecimalDigits& decimal,
+void RoundForConversion(double magnitude, const Directive& directive, DecimalDigits& decimal,
                         char& style, int& precision) {
   precision = directive.precision < 0 ? 6 : directive.precision;
   style = static_cast<char>(directive.conversion | 0x20);
@@ -221,15 +221,15 @@ void roundForConversion(double magnitude, const Directive& directive, DecimalDig
     precision = 0;
     return;
   }
-  const int lowest = lowestDigitPlace(decimal);
+  const int lowest = LowestDigitPlace(decimal);
   const int lowestShown = style == 'f' ? -lowest : exponent - lowest;
   if (lowestShown < precision) precision = lowestShown > 0 ? lowestShown : 0;
 }
 
-void formatFloat(Sink& sink, const Directive& directive, double value) {
-  const bool upper = isUpper(directive.conversion);
+void FormatFloat(Sink& sink, const Directive& directive, double value) {
+  const bool upper = IsUpper(directive.conversion);
   Layout layout;
-  addSign(directive, IsNegative(value), layout);
+  AddSign(directive, IsNegative(value), layout);
   if (!IsFinite(value)) {
     // Infinity and NaN are words, padded with blanks even under '0'.
     const char* word = IsNan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
@@ -237,53 +237,53 @@ void formatFloat(Sink& sink, const Directive& directive, double value) {
     int length = 0;
     for (int i = 0; i < layout.prefixLength; ++i) text[length++] = layout.prefix[i];
     for (int i = 0; i < 3; ++i) text[length++] = word[i];
-    formatBody(sink, directive, text, length);
+    FormatBody(sink, directive, text, length);
     return;
   }
   DecimalDigits decimal;
   char style = 'f';
   int precision = 0;
-  roundForConversion(IsNegative(value) ? -value : value, directive, decimal, style, precision);
+  RoundForConversion(IsNegative(value) ? -value : value, directive, decimal, style, precision);
   const bool point = precision > 0 || directive.alternate;
   const int exponent = decimal.count == 0 ? 0 : decimal.exponent;
   if (style == 'f') {
     const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
     layout.bodyLength = integerDigits + (point ? 1 : 0) + precision;
   } else {
-    layout.bodyLength = 1 + (point ? 1 : 0) + precision + 2 + exponentDigits(exponent);
+    layout.bodyLength = 1 + (point ? 1 : 0) + precision + 2 + ExponentDigits(exponent);
   }
-  const int blanks = leadingBlanks(directive, layout);
-  if (!directive.left) putRepeated(sink, ' ', blanks);
-  putText(sink, layout.prefix, layout.prefixLength);
-  putRepeated(sink, '0', layout.zeros);
+  const int blanks = LeadingBlanks(directive, layout);
+  if (!directive.left) PutRepeated(sink, ' ', blanks);
+  PutText(sink, layout.prefix, layout.prefixLength);
+  PutRepeated(sink, '0', layout.zeros);
   if (style == 'f') {
     for (int place = exponent >= 0 ? exponent : 0; place >= 0; --place) {
-      put(sink, digitAt(decimal, place));
+      Put(sink, DigitAt(decimal, place));
     }
-    if (point) put(sink, '.');
-    for (int place = -1; place >= -precision; --place) put(sink, digitAt(decimal, place));
+    if (point) Put(sink, '.');
+    for (int place = -1; place >= -precision; --place) Put(sink, DigitAt(decimal, place));
   } else {
-    put(sink, digitAt(decimal, exponent));
-    if (point) put(sink, '.');
+    Put(sink, DigitAt(decimal, exponent));
+    if (point) Put(sink, '.');
     for (int place = exponent - 1; place >= exponent - precision; --place) {
-      put(sink, digitAt(decimal, place));
+      Put(sink, DigitAt(decimal, place));
     }
-    put(sink, upper ? 'E' : 'e');
-    put(sink, exponent < 0 ? '-' : '+');
+    Put(sink, upper ? 'E' : 'e');
+    Put(sink, exponent < 0 ? '-' : '+');
     const int size = exponent < 0 ? -exponent : exponent;
-    if (size >= 100) put(sink, static_cast<char>('0' + size / 100));
-    put(sink, static_cast<char>('0' + size / 10 % 10));
-    put(sink, static_cast<char>('0' + size % 10));
+    if (size >= 100) Put(sink, static_cast<char>('0' + size / 100));
+    Put(sink, static_cast<char>('0' + size / 10 % 10));
+    Put(sink, static_cast<char>('0' + size % 10));
   }
-  if (directive.left) putRepeated(sink, ' ', blanks);
+  if (directive.left) PutRepeated(sink, ' ', blanks);
 }
 
-void formatText(Sink& sink, const Directive& directive, const char* text) {
+void FormatText(Sink& sink, const Directive& directive, const char* text) {
   if (text == nullptr) text = "(null)";
-  formatBody(sink, directive, text, textLength(text, directive.precision));
+  FormatBody(sink, directive, text, TextLength(text, directive.precision));
 }
 
-long signedArgument(const Directive& directive, va_list* args) {
+long SignedArgument(const Directive& directive, va_list* args) {
   if (directive.length == 'l') return va_arg(*args, long);
   const int value = va_arg(*args, int);
   if (directive.length == 'h') return static_cast<short>(value);
@@ -291,7 +291,7 @@ long signedArgument(const Directive& directive, va_list* args) {
   return value;
 }
 
-unsigned long unsignedArgument(const Directive& directive, va_list* args) {
+unsigned long UnsignedArgument(const Directive& directive, va_list* args) {
   if (directive.length == 'l') return va_arg(*args, unsigned long);
   const unsigned value = va_arg(*args, unsigned);
   if (directive.length == 'h') return static_cast<unsigned short>(value);
@@ -300,25 +300,25 @@ unsigned long unsignedArgument(const Directive& directive, va_list* args) {
 }
 
 // Acts on one directive; false for one this library does not know.
-bool convert(Sink& sink, const Directive& directive, va_list* args) {
+bool Convert(Sink& sink, const Directive& directive, va_list* args) {
   switch (directive.conversion) {
     case 'd':
     case 'i':
-      formatSigned(sink, directive, signedArgument(directive, args));
+      FormatSigned(sink, directive, SignedArgument(directive, args));
       return true;
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-      formatInteger(sink, directive, unsignedArgument(directive, args), false);
+      FormatInteger(sink, directive, UnsignedArgument(directive, args), false);
       return true;
     case 'c': {
       const char character = static_cast<char>(va_arg(*args, int));
-      formatBody(sink, directive, &character, 1);
+      FormatBody(sink, directive, &character, 1);
       return true;
     }
     case 's':
-      formatText(sink, directive, va_arg(*args, const char*));
+      FormatText(sink, directive, va_arg(*args, const char*));
       return true;
     case 'e':
     case 'E':
@@ -327,17 +327,17 @@ bool convert(Sink& sink, const Directive& directive, va_list* args) {
     case 'g':
     case 'G':
       if (directive.length != 0) return false;
-      formatFloat(sink, directive, va_arg(*args, double));
+      FormatFloat(sink, directive, va_arg(*args, double));
       return true;
     case '%':
-      put(sink, '%');
+      Put(sink, '%');
       return true;
     default:
       return false;
   }
 }
 
-void putIntoText(Sink& sink, char character) {
+void PutIntoText(Sink& sink, char character) {
   // The last byte of the room is kept for the terminator.
   if (sink.room > 0 && sink.count < sink.room - 1) sink.text[sink.count] = character;
 }
@@ -349,20 +349,20 @@ int FormatInto(Sink& sink, const char* format, va_list args) {
   va_copy(list, args);
   for (const char* p = format; *p != '\0';) {
     if (*p != '%') {
-      put(sink, *p++);
+      Put(sink, *p++);
       continue;
     }
     const char* start = p;
     Directive directive;
-    p = parseDirective(p + 1, directive, &list);
-    if (!convert(sink, directive, &list)) putText(sink, start, static_cast<int>(p - start));
+    p = ParseDirective(p + 1, directive, &list);
+    if (!Convert(sink, directive, &list)) PutText(sink, start, static_cast<int>(p - start));
   }
   va_end(list);
   return sink.count > static_cast<std::size_t>(INT_MAX) ? -1 : static_cast<int>(sink.count);
 }
 
 int vsnprintf(char* text, std::size_t room, const char* format, va_list args) {
-  Sink sink{putIntoText, text, room, nullptr, 0};
+  Sink sink{PutIntoText, text, room, nullptr, 0};
   const int length = FormatInto(sink, format, args);
   if (room > 0) text[sink.count < room ? sink.count : room - 1] = '\0';
   return length;

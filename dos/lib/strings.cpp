@@ -11,20 +11,20 @@ constexpr Word kOnes = 0x01010101u;
 constexpr Word kHighs = 0x80808080u;
 
 // Whether any byte of the word is 0.
-bool hasZeroByte(Word word) { return ((word - kOnes) & ~word & kHighs) != 0; }
+bool HasZeroByte(Word word) { return ((word - kOnes) & ~word & kHighs) != 0; }
 
-bool isAligned(const void* place) {
+bool IsAligned(const void* place) {
   return reinterpret_cast<std::uintptr_t>(place) % sizeof(Word) == 0;
 }
 
-unsigned char lowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+unsigned char LowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 }  // namespace
 
 void* memchr(const void* bytes, int value, std::size_t count) {
   const auto* p = static_cast<const unsigned char*>(bytes);
   const auto wanted = static_cast<unsigned char>(value);
-  for (; count > 0 && !isAligned(p); ++p, --count) {
+  for (; count > 0 && !IsAligned(p); ++p, --count) {
     if (*p == wanted) return const_cast<unsigned char*>(p);
   }
   // A word holds the byte when the word xor the byte repeated has a 0 byte.
@@ -32,7 +32,7 @@ void* memchr(const void* bytes, int value, std::size_t count) {
   for (; count >= sizeof(Word); p += sizeof(Word), count -= sizeof(Word)) {
     Word word = 0;
     __builtin_memcpy(&word, p, sizeof word);
-    if (hasZeroByte(word ^ repeated)) break;
+    if (HasZeroByte(word ^ repeated)) break;
   }
   for (; count > 0; ++p, --count) {
     if (*p == wanted) return const_cast<unsigned char*>(p);
@@ -131,8 +131,8 @@ int strcasecmp(const char* left, const char* right) {
   const auto* a = reinterpret_cast<const unsigned char*>(left);
   const auto* b = reinterpret_cast<const unsigned char*>(right);
   for (;; ++a, ++b) {
-    const unsigned char x = lowerByte(*a);
-    const unsigned char y = lowerByte(*b);
+    const unsigned char x = LowerByte(*a);
+    const unsigned char y = LowerByte(*b);
     if (x != y) return x < y ? -1 : 1;
     if (x == 0) return 0;
   }

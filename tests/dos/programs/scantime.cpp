@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint16_t kBlock = 8192;
 std::uint8_t block[kBlock];
 
-std::uint32_t decimal(const char* text) {
+std::uint32_t Decimal(const char* text) {
   std::uint32_t value = 0;
   for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<std::uint32_t>(*text - '0');
   return value;
@@ -27,7 +27,7 @@ std::uint32_t decimal(const char* text) {
 
 // Reads up to `limit` bytes (0: to the end) in blocks; adds up their bytes
 // when asked. Gives the bytes read, or their sum.
-std::uint32_t readLoop(const char* name, std::uint32_t limit, bool touch) {
+std::uint32_t ReadLoop(const char* name, std::uint32_t limit, bool touch) {
   const std::int32_t handle = dos::dosOpen(name, dos::kReadOnly);
   if (handle < 0) return 0;
   std::uint32_t done = 0;
@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const char* what = argv[1];
-  const std::uint32_t limit = decimal(argv[3]);
+  const std::uint32_t limit = Decimal(argv[3]);
   char found[24] = "";
   const std::uint32_t start = dos::biosTickCount();
   if (std::strcmp(what, "scan") == 0) {
@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
     }
   } else {
     const bool touch = std::strcmp(what, "touch") == 0;
-    std::snprintf(found, sizeof found, "%lu", static_cast<unsigned long>(readLoop(argv[2], limit, touch)));
+    std::snprintf(found, sizeof found, "%lu", static_cast<unsigned long>(ReadLoop(argv[2], limit, touch)));
   }
   const std::uint32_t ticks = dos::biosTickCount() - start;
   std::FILE* out = std::fopen(argv[4], "w");
