@@ -11,10 +11,11 @@
 //                           words) and the SSE2 path, and which path runs
 //   vector_sieve.h          the vector paths' one loop, over vector traits
 //   level_sieves_avx2.cpp   the AVX2 path, the one file built for AVX2
-//   level_sieves_sampled.cpp  the DOS build's path table: the sampled path alone
-//   sample_sieve.h, sample_sieve_portable.cpp, sample_sieve_dos.cpp
+//   level_scan_dos.cpp      the DOS build's own block reader: 60 KiB blocks
+//                           beside its segment, the sampled path alone
+//   sample_sieve.h, sample_sieve_portable.cpp, sample_sieve_dos.h/.cpp
 //                           the sampled path's inner step, in C++ or in the
-//                           DOS build's own machine code
+//                           DOS build's own machine code (and its pairs)
 // launcher/CMakeLists.txt chooses the files of each build.
 #pragma once
 

@@ -202,7 +202,7 @@ bool ScanPathRuns(ScanPath path) {
 
 // Without vectors, the whole words: the sampled path beats them only where
 // its inner step is the build's own machine code, as in the DOS build, which
-// has its own table (level_sieves_sampled.cpp).
+// has its own block reader (level_scan_dos.cpp).
 ScanPath FastestScanPath() {
   if (ScanPathRuns(ScanPath::kAvx2)) return ScanPath::kAvx2;
   if (ScanPathRuns(ScanPath::kSse2)) return ScanPath::kSse2;

@@ -12,6 +12,26 @@
 #include "dos/services.h"
 #include "launcher/sample_sieve.h"
 
+// The two inner loops' common ends: a window none of whose four places is
+// likely goes back to the loop (512); a likely place 0, 4, 8 or 12 bytes in
+// leaves it with ESI on that place (800 to 812).
+#define VORLAN_WINDOW_EXITS \
+  "512:\n\t"       \
+  "xorb %%dl, %%dl\n\t" \
+  "jmp 2b\n"        \
+  "800:\n\t"       \
+  "jmp 9f\n"        \
+  "804:\n\t"       \
+  "addl $4, %%esi\n\t" \
+  "jmp 9f\n"        \
+  "808:\n\t"       \
+  "addl $8, %%esi\n\t" \
+  "jmp 9f\n"        \
+  "812:\n\t"       \
+  "addl $12, %%esi\n\t" \
+  "jmp 9f\n"        \
+  "9:"
+
 namespace {
 
 // The first sample, in `windows` windows of four from `at`, that is likely
@@ -83,21 +103,7 @@ std::uint32_t FirstLikelySample(std::uint32_t at, std::uint32_t windows, const s
       "je 812f\n\t"
       "cmpb $'E', %%fs:10(%%esi)\n\t"
       "je 812f\n"
-      "512:\n\t"
-      "xorb %%dl, %%dl\n\t"
-      "jmp 2b\n"
-      "800:\n\t"
-      "jmp 9f\n"
-      "804:\n\t"
-      "addl $4, %%esi\n\t"
-      "jmp 9f\n"
-      "808:\n\t"
-      "addl $8, %%esi\n\t"
-      "jmp 9f\n"
-      "812:\n\t"
-      "addl $12, %%esi\n\t"
-      "jmp 9f\n"
-      "9:"
+      VORLAN_WINDOW_EXITS
       : "+S"(at), "+c"(windows), "+b"(classes)
       :
       : "edx", "cc", "memory");
@@ -203,21 +209,7 @@ std::uint32_t FirstLikelyPair(std::uint32_t at, std::uint32_t windows) {
       "je 812f\n\t"
       "cmpb $'E', %%fs:11(%%esi)\n\t"
       "je 812f\n"
-      "512:\n\t"
-      "xorb %%dl, %%dl\n\t"
-      "jmp 2b\n"
-      "800:\n\t"
-      "jmp 9f\n"
-      "804:\n\t"
-      "addl $4, %%esi\n\t"
-      "jmp 9f\n"
-      "808:\n\t"
-      "addl $8, %%esi\n\t"
-      "jmp 9f\n"
-      "812:\n\t"
-      "addl $12, %%esi\n\t"
-      "jmp 9f\n"
-      "9:"
+      VORLAN_WINDOW_EXITS
       : "+S"(at), "+c"(windows)
       :
       : "ebx", "edx", "cc", "memory");
@@ -264,3 +256,5 @@ std::size_t NextLikelyPair(FarBytes bytes, std::size_t at, std::size_t stop) {
   }
   return at;
 }
+
+#undef VORLAN_WINDOW_EXITS

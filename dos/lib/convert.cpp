@@ -240,7 +240,7 @@ double strtod(const char* text, char** end) {
   double value = 0.0;
   const char* after = nullptr;
   if (StartsWith(p, "inf")) {
-    after = p + (StartsWith(p, "Infinity") ? 8 : 3);
+    after = p + (StartsWith(p, "infinity") ? 8 : 3);
     value = Infinity();
   } else if (StartsWith(p, "nan")) {
     after = p + 3;
