@@ -10,7 +10,6 @@
 #pragma once
 
 // The codes that assembly reads, as plain numbers.
-#define VORLAN_EXIT_NO_WHOLE_SEGMENT 8
 #define VORLAN_EXIT_OLD_PROCESSOR 9
 
 #ifndef __ASSEMBLER__
@@ -27,7 +26,7 @@ constexpr int kUnknownOption = 5;    // told: unix dos
 // full).
 constexpr int kTextNotWritten = 1;
 // DOS gave the program less than a whole 64 KiB segment.
-constexpr int kNoWholeSegment = VORLAN_EXIT_NO_WHOLE_SEGMENT;  // told: dos
+constexpr int kNoWholeSegment = 8;  // told: dos
 // The processor is older than a 386.
 constexpr int kOldProcessor = VORLAN_EXIT_OLD_PROCESSOR;  // told: dos
 // Ended by signal N: this plus N, as shells report it.

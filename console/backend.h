@@ -23,9 +23,10 @@ class Backend {
   // keeps the keys in a queue of its own (console/key_queue.h), which drops
   // those beyond its room, never the Esc.
   virtual bool escapeWaiting() = 0;
-  // The colour byte the console starts with and normvideo returns to: that
-  // of the cell under the cursor when the program started, blink cleared.
-  // Light grey on black where no cell can be read back (a terminal).
+  // The colour byte the console starts with and normvideo returns to (the
+  // console clears its blink bit): that of the cell under the cursor when
+  // the program started. Light grey on black where no cell can be read back
+  // (a terminal).
   virtual std::uint8_t startAttribute() const { return kLightGreyOnBlack; }
 
   static constexpr std::uint8_t kLightGreyOnBlack = 0x07;

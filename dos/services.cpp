@@ -94,15 +94,16 @@ std::int32_t dosAllocate(std::uint16_t paragraphs) {
   return ResultOf(failed, ax);
 }
 
-// AH=49h free: ES the block.
+// AH=49h free: ES the block. AX holds an error code after a failure.
 void dosFree(std::uint16_t segment) {
+  std::uint16_t ax = 0x4900;
   asm volatile(
       "pushw %%es\n\t"
       "movw %w[segment], %%es\n\t"
       "int $0x21\n\t"
       "popw %%es"
-      :
-      : "a"(0x4900), [segment] "r"(segment)
+      : "+a"(ax)
+      : [segment] "r"(segment)
       : "cc", "memory");
 }
 

@@ -51,8 +51,8 @@ std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_
 
 // Memory beside the program (INT 21h), in paragraphs of 16 bytes. DOS gives
 // a .COM program all the memory it has, so the program's block must shrink
-// before DOS can give any more. Each gives 0 or the new block's segment,
-// or 0 minus DOS's error code.
+// before DOS can give any more. The first two give 0 or the new block's
+// segment, or 0 minus DOS's error code; the last gives a block back.
 std::int32_t dosResizeProgram(std::uint16_t paragraphs);
 std::int32_t dosAllocate(std::uint16_t paragraphs);
 void dosFree(std::uint16_t segment);
@@ -131,8 +131,9 @@ std::uint8_t peekFar(std::uint16_t segment, std::uint16_t offset);
 // compiler's code never uses: code that reads memory through them loads them.
 std::uint16_t programSegment();
 void loadFs(std::uint16_t segment);
-// GS likewise; and the 65536 bytes of a segment set to 0.
+// GS likewise.
 void loadGs(std::uint16_t segment);
+// The 65536 bytes of a segment set to 0.
 void zeroSegment(std::uint16_t segment);
 
 // Switches the processor into protected mode and straight back, with

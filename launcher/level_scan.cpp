@@ -13,27 +13,19 @@
 #include <new>
 
 #include "launcher/level_sieves.h"
+#include "launcher/sample_sieve.h"
 
 namespace {
 
-constexpr std::size_t kCodeBytes = 4;                // E, digit, M, digit
-constexpr std::size_t kCarryBytes = kCodeBytes - 1;  // an 'E' and what follows it
-
 // The first code in bytes [0, count), or null, where the first `carried`
-// bytes came from the block before and the rest start on a cache line. Sets
-// `undecided` to the place from which a code could still begin once more
-// bytes follow.
+// bytes came from the block before and the rest start on a cache line.
 const std::uint8_t* FindCode(FindCodeStart finder, const std::uint8_t* bytes, std::size_t count,
                              std::size_t carried, std::size_t& undecided, std::size_t& sifted) {
-  undecided = count >= kCarryBytes ? count - kCarryBytes : 0;
-  if (count < kCodeBytes) return nullptr;
-  // Only a code that starts at least four bytes before the end is decided here.
-  const std::size_t end = count - kCarryBytes;
-  // The carried places one by one, so that the finder's loads start on the line.
-  const std::size_t head = carried < end ? carried : end;
-  std::size_t at = FindCodeInBytes(bytes, 0, head);
-  if (at == head) at = finder(bytes, head, end, sifted);
-  return at < end ? bytes + at : nullptr;
+  const std::size_t at = FindCodeAfterCarry(bytes, count, carried, undecided,
+                                            [&](const std::uint8_t* block, std::size_t from, std::size_t end) {
+                                              return finder(block, from, end, sifted);
+                                            });
+  return at < count ? bytes + at : nullptr;
 }
 
 }  // namespace

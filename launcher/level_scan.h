@@ -5,15 +5,17 @@
 // Read this first; the scan's files, from the top:
 //   level_scan.h/.cpp       this interface, and the block reader that hands
 //                           each block to a path's finder
-//   level_sieves.h/.cpp     the finders' contract, the byte-by-byte test, the
-//                           sampled path and the choice of the next sieve
+//   level_sieves.h/.cpp     the finders' contract, the host's sampled path
+//                           and the choice of the next sieve
 //   level_sieves_all.cpp    the host's path table: the portable path (machine
 //                           words) and the SSE2 path, and which path runs
 //   vector_sieve.h          the vector paths' one loop, over vector traits
 //   level_sieves_avx2.cpp   the AVX2 path, the one file built for AVX2
 //   level_scan_dos.cpp      the DOS build's own block reader: 60 KiB blocks
-//                           beside its segment, the sampled path alone
-//   sample_sieve.h, sample_sieve_portable.cpp, sample_sieve_dos.h/.cpp
+//                           beside its segment, the samples or the pairs
+//   sample_sieve.h          the byte-by-byte test and the sampled path's
+//                           tests, shared by both builds
+//   sample_sieve_portable.cpp, sample_sieve_dos.h/.cpp
 //                           the sampled path's inner step, in C++ or in the
 //                           DOS build's own machine code (and its pairs)
 // launcher/CMakeLists.txt chooses the files of each build.

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr std::size_t kCodeBytes = 4;                // E, digit, M, digit
-constexpr std::size_t kCarryBytes = kCodeBytes - 1;  // an 'E' and what follows it
 
 // The block's place in its segment: the carried bytes stand in front of
 // it, and the inner step reads up to two bytes past its end.
@@ -51,7 +49,7 @@ constexpr std::uint16_t kProgramParagraphs = 0x1000;
 // The watch is asked once per 60 KiB read and per 5 BIOS ticks (275 ms,
 // the first whole count past a quarter of a second), whichever comes
 // later: often enough for Esc and the progress, rare enough to cost nothing.
-constexpr std::uint32_t kAskEveryBytes = 60 * 1024;
+constexpr std::uint32_t kAskEveryBytes = kLargeBlockBytes;
 constexpr std::uint32_t kAskEveryTicks = 5;
 
 // Where the blocks are read: memory of DOS's beside the program, with the
@@ -131,20 +129,12 @@ std::size_t FindCodeByPairs(FarBytes bytes, std::size_t at, std::size_t end) {
 }
 
 // The first code in bytes [0, count), or count, where the first `carried`
-// bytes came from the block before. Sets `undecided` to the place from
-// which a code could still begin once more bytes follow.
+// bytes came from the block before.
 std::size_t FindCode(FarBytes bytes, std::size_t count, std::size_t carried, bool byPairs,
                      std::size_t& undecided) {
-  undecided = count >= kCarryBytes ? count - kCarryBytes : 0;
-  if (count < kCodeBytes) return count;
-  // Only a code that starts at least four bytes before the end is decided here.
-  const std::size_t end = count - kCarryBytes;
-  const std::size_t head = carried < end ? carried : end;
-  std::size_t at = FindCodeByBytes(bytes, 0, head);
-  if (at == head) {
-    at = byPairs ? FindCodeByPairs(bytes, head, end) : FindCodeBySamples(bytes, head, end, NextLikelyFarSample);
-  }
-  return at < end ? at : count;
+  return FindCodeAfterCarry(bytes, count, carried, undecided, [byPairs](FarBytes block, std::size_t at, std::size_t end) {
+    return byPairs ? FindCodeByPairs(block, at, end) : FindCodeBySamples(block, at, end, NextLikelyFarSample);
+  });
 }
 
 // Moves the undecided bytes at the block's end to just before its start.

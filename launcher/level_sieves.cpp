@@ -18,10 +18,6 @@ std::size_t FindBySamples(const std::uint8_t* bytes, std::size_t at, std::size_t
 
 const Finders kSampledFinders = {{FindBySamples, FindBySamples, FindBySamples}};
 
-std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
-  return FindCodeByBytes(bytes, at, end);
-}
-
 void SieveChoice::afterBlock(std::size_t blockBytes, std::size_t sifted) {
   if (sieve_ == Sieve::kNone) {
     if (--blocksLeft_ == 0) sieve_ = Sieve::kEAndM;

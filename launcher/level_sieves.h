@@ -1,7 +1,7 @@
 // The sieves of the level scan: how each kind of processor tests a block
 // of bytes for the first level code, and which sieve tests the next block.
-// The block reader (level_scan.cpp) hands them whole blocks; the processor
-// tests of the launcher are all here. What every host build shares is in
+// The block reader (level_scan.cpp) hands them whole blocks. What every
+// host build shares is in
 // level_sieves.cpp; the paths it has, and which it takes, are in its path
 // table, level_sieves_all.cpp. The DOS build has a block reader of its own
 // with the sampled path alone (level_scan_dos.cpp).
@@ -34,9 +34,6 @@ struct Finders {
 
 // The finders of the path; where the path does not run, the portable ones.
 const Finders& FindersFor(ScanPath path);
-
-// The first place in [at, end) where a code starts, or end, byte by byte.
-std::size_t FindCodeInBytes(const std::uint8_t* bytes, std::size_t at, std::size_t end);
 
 // The sampled path's finders: the same for every sieve, which it takes none of.
 extern const Finders kSampledFinders;

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "launcher/sample_sieve.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -137,7 +139,7 @@ std::size_t FindInWords(const std::uint8_t* bytes, std::size_t at, std::size_t e
     const Word starts = CodeStartsInWord(bytes + at);
     if (starts != 0) return at + FirstMarkedByte(starts);
   }
-  return FindCodeInBytes(bytes, at, end);
+  return FindCodeByBytes(bytes, at, end);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 // The tests are templates over the bytes' pointer: the DOS build reads its
 // blocks through a segment register of their own (level_scan_dos.cpp),
 // every other build through a plain pointer (level_sieves.cpp). The inner
-// step, NextLikelySample, is the DOS build's own machine code
-// (sample_sieve_dos.cpp) or C++ (sample_sieve_portable.cpp); which file is
-// built is the build's choice (launcher/CMakeLists.txt).
+// step is C++ on the host (NextLikelySample, sample_sieve_portable.cpp) and
+// the DOS build's own machine code there (NextLikelyFarSample, with the
+// pairs' step, sample_sieve_dos.h/.cpp); launcher/CMakeLists.txt chooses.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +51,28 @@ std::size_t FindCodeByBytes(Bytes bytes, std::size_t at, std::size_t end) {
   return end;
 }
 
+constexpr std::size_t kCodeBytes = 4;                // E, digit, M, digit
+constexpr std::size_t kCarryBytes = kCodeBytes - 1;  // an 'E' and what follows it
+
+// The first code in a block's bytes [0, count), or count, where the first
+// `carried` bytes came from the block before: those are tested one by one
+// (so that the finder's loads start where the read did), the rest by
+// `find(bytes, at, end)`, which gives the first code in [at, end) or end.
+// Only a code that starts at least four bytes before the end is decided
+// here: `undecided` is set to the place from which one could still begin
+// once more bytes follow.
+template <typename Bytes, typename Find>
+std::size_t FindCodeAfterCarry(Bytes bytes, std::size_t count, std::size_t carried, std::size_t& undecided,
+                               Find find) {
+  undecided = count >= kCarryBytes ? count - kCarryBytes : 0;
+  if (count < kCodeBytes) return count;
+  const std::size_t end = count - kCarryBytes;
+  const std::size_t head = carried < end ? carried : end;
+  std::size_t at = FindCodeByBytes(bytes, 0, head);
+  if (at == head) at = find(bytes, head, end);
+  return at < end ? at : count;
+}
+
 // Whether the byte at `at` is likely part of a code: its class in
 // `classes` is not 0 ('E', 'M' or a digit), and a neighbour is what the
 // byte would have beside it in some code: an 'M' one or two places after
@@ -66,9 +88,7 @@ bool IsLikelySample(Bytes bytes, std::size_t at, std::size_t stop, const std::ui
 // The first of the places at, at + 4, at + 8, ... before `stop` that is
 // likely; a place at or past `stop` when none is. The two bytes before
 // `at` are read; `classes` has 256 entries on a 256-byte boundary. The
-// DOS build's may also give a place whose neighbour past `stop` happens
-// to fit, and reads up to two bytes past `stop`: the caller tests each
-// place it gets exactly.
+// caller tests each place it gets exactly.
 std::size_t NextLikelySample(const std::uint8_t* bytes, std::size_t at, std::size_t stop,
                              const std::uint8_t* classes);
 

@@ -9,7 +9,9 @@
 
 using FarBytes = const __seg_fs std::uint8_t*;
 
-// NextLikelySample (launcher/sample_sieve.h) over the block FS holds.
+// NextLikelySample (launcher/sample_sieve.h) over the block FS holds. It
+// may also give a place whose neighbour past `stop` happens to fit, and
+// reads up to two bytes past `stop`: the caller tests each place exactly.
 std::size_t NextLikelyFarSample(FarBytes bytes, std::size_t at, std::size_t stop, const std::uint8_t* classes);
 
 // The pairs' table: 65536 bytes, a whole segment, read through GS. Fills

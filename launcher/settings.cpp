@@ -80,8 +80,9 @@ std::int16_t SaveConfigurationInto(con::ReplacementFile& file, ConfigSave config
   const bool written = std::fwrite(bytes, 1, kConfigBytes, stream) == kConfigBytes;
   // A file that opened but did not take its 10 bytes (a full disk) is not
   // saved either; the user is told the same way.
+  // A commit that fails gives the new file up itself.
+  if (!written) file.abandon();
   if (!written || !file.commit()) {
-    file.abandon();
     ShowMessage("Couldn't Save Config File !");
     return -1;
   }

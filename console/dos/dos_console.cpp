@@ -106,8 +106,8 @@ bool DosConsole::open(const char*& reason) {
     reason = "an 80 x 25 colour text screen is needed";
     return false;
   }
-  startAttribute_ = static_cast<std::uint8_t>(dos::biosAttributeUnderCursor() & 0x7F);
-  BlankRowsBelowTheForms(dos::biosTextRows(), startAttribute_);
+  startAttribute_ = dos::biosAttributeUnderCursor();
+  BlankRowsBelowTheForms(dos::biosTextRows(), static_cast<std::uint8_t>(startAttribute_ & 0x7F));
   const KeySource keys = KeySourceOfStandardInput();
   inputIsFile_ = keys != KeySource::kKeyboard;
   inputEnded_ = keys == KeySource::kNothing;
@@ -164,9 +164,7 @@ std::int16_t DosConsole::keyFromKeyboard() {
   if (!dos::dosKeyWaiting()) return 0;
   const std::uint8_t first = dos::dosReadKey();
   if (first != 0) return first;
-  const std::uint8_t scanCode = dos::dosReadKey();
-  // Ctrl-Break leaves the key 0 with the scan code 0.
-  return scanCode == 0 ? kCtrlC : static_cast<std::int16_t>(-scanCode);
+  return KeyOfBiosWord(static_cast<std::uint16_t>(dos::dosReadKey() << 8));
 }
 
 std::int16_t DosConsole::keyTakenAhead() {

@@ -53,7 +53,7 @@ class DosConsole : public Backend {
   bool inputEnded_ = false;   // and has no more bytes
   std::int16_t ahead_ = 0;    // a key a wait read from the file, not yet taken
   KeyQueue queue_;            // keys a look for Esc took from the BIOS, not yet taken
-  std::uint32_t keyboardBreakVector_ = 0;  // INT 1Bh as DOS had it; 0: not taken over
+  std::uint32_t keyboardBreakVector_ = 0;  // INT 1Bh as DOS had it, put back at close
   int shapeShown_ = -1;       // the cursor shape last set; -1 before the first
   std::uint8_t startAttribute_ = kLightGreyOnBlack;
 };

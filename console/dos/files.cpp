@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>  // placement
 
+#include "dos/lib/strings.h"
 #include "dos/services.h"
 
 namespace con {
@@ -46,34 +47,29 @@ bool SetFolderOf(const char* name, char (&path)[kNameBytes]) {
   return true;
 }
 
+// Opens the name, asks DOS of the handle, and closes it again: the answer,
+// or the open's error (negative) when the name does not open.
+template <typename Ask>
+std::int32_t AskOfOpenedName(const char* name, std::uint8_t access, Ask ask) {
+  const std::int32_t handle = dos::dosOpen(name, access);
+  if (handle < 0) return handle;
+  const auto h = static_cast<std::int16_t>(handle);
+  const std::int32_t answer = ask(h);
+  dos::dosClose(h);
+  return answer;
+}
+
 // The old file must be one DOS lets the program write (not read-only, not
 // a folder) and no device; a missing one is fine.
 bool MayReplace(const char* name) {
-  const std::int32_t handle = dos::dosOpen(name, dos::kWriteOnly);
-  if (handle == -dos::kFileNotFound) return true;
-  if (handle < 0) return false;
-  const auto h = static_cast<std::int16_t>(handle);
-  const std::int32_t info = dos::dosDeviceInfo(h);
-  dos::dosClose(h);
+  const std::int32_t info = AskOfOpenedName(name, dos::kWriteOnly, dos::dosDeviceInfo);
+  if (info == -dos::kFileNotFound) return true;
   return info >= 0 && (info & dos::kIsDevice) == 0;
 }
 
-// The size DOS gives the named file, opened again; -1 when it cannot.
+// The size DOS gives the named file, opened again; negative when it cannot.
 std::int32_t SizeOnDisk(const char* name) {
-  const std::int32_t handle = dos::dosOpen(name, dos::kReadOnly);
-  if (handle < 0) return -1;
-  const auto h = static_cast<std::int16_t>(handle);
-  const std::int32_t size = dos::dosSeek(h, 0, 2);
-  dos::dosClose(h);
-  return size;
-}
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(const char* one, const char* other) {
-  for (; *one != '\0' && UpperCase(*one) == UpperCase(*other); ++one, ++other) {
-  }
-  return UpperCase(*one) == UpperCase(*other);
+  return AskOfOpenedName(name, dos::kReadOnly, [](std::int16_t h) { return dos::dosSeek(h, 0, 2); });
 }
 
 }  // namespace
@@ -114,7 +110,7 @@ std::FILE* ReplacementFile::stream() const { return work_ == nullptr ? nullptr :
 
 // DOS gives a file one name, in any letter case.
 bool ReplacementFile::isSameFileAs(const ReplacementFile& other) const {
-  return work_ != nullptr && other.work_ != nullptr && SameName(work_->target, other.work_->target);
+  return work_ != nullptr && other.work_ != nullptr && vrt::strcasecmp(work_->target, other.work_->target) == 0;
 }
 
 void ReplacementFile::abandon() {
@@ -163,11 +159,7 @@ bool ReplacementFile::commit() {
 // tells them apart.
 bool NamesDevice(const char* name) {
   if (*name == '\0') return false;
-  const std::int32_t handle = dos::dosOpen(name, dos::kReadOnly);
-  if (handle < 0) return false;
-  const auto h = static_cast<std::int16_t>(handle);
-  const std::int32_t info = dos::dosDeviceInfo(h);
-  dos::dosClose(h);
+  const std::int32_t info = AskOfOpenedName(name, dos::kReadOnly, dos::dosDeviceInfo);
   return info >= 0 && (info & dos::kIsDevice) != 0;
 }
 

@@ -195,14 +195,13 @@ bool SameFile(const struct stat& one, const struct stat& other) {
 
 // A new file is named ".NAME.XXXXXX.vorlan-new" in the folder of the file
 // it replaces, NAME cut where the whole would pass the folder's limit.
-constexpr const char* kNewFileEnd = ".vorlan-new";
-constexpr std::size_t kNewFileEndLength = 11;
+constexpr char kNewFileEnd[] = ".vorlan-new";
+constexpr std::size_t kNewFileEndLength = sizeof kNewFileEnd - 1;
 constexpr std::size_t kUniqueLetters = 6;
 constexpr std::size_t kFewestNameBytes = 1 + 1 + kUniqueLetters + kNewFileEndLength;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-bool IsUniqueLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsUniqueLetter(char c) { return c != '\0' && std::strchr(kLetters, c) != nullptr; }
 
 // Whether a folder entry is named as a new file of this program's is.
 bool IsNewFileName(const char* name) {
@@ -315,7 +314,6 @@ int CreateUniqueFile(Work& work) {
   const int kept = static_cast<int>(std::min(std::strlen(work.name), room));
   for (int attempt = 0; attempt < 100; ++attempt) {
     char letters[kUniqueLetters + 1];
-    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (std::size_t k = 0; k < kUniqueLetters; ++k) letters[k] = kLetters[arc4random_uniform(sizeof kLetters - 1)];
     letters[kUniqueLetters] = '\0';
     std::snprintf(work.newName, sizeof work.newName, ".%.*s.%s%s", kept, work.name, letters, kNewFileEnd);
@@ -331,7 +329,8 @@ int CreateUniqueFile(Work& work) {
 int CreateLockedFile(Work& work) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     const int file = CreateUniqueFile(work);
-    if (file < 0) return -1;
+    // The name tried last is none of this run's: it must not be removed.
+    if (file < 0) break;
     struct stat opened;
     struct stat named;
     const bool locked = flock(file, LOCK_EX) == 0;

@@ -157,7 +157,7 @@ const char* ReadMantissa(const char* p, int base, int keep, long step, BigNumber
 }
 
 // An exponent after a number's digits, its letter `marker` in either case
-// ("e-12", "P+3"): adds its value to `exponent` (Clamped) and gives the
+// ("e-12", "P+3"): adds its value to `exponent` (clamped) and gives the
 // place after it; gives p itself when no exponent with a digit stands there.
 const char* ReadExponent(const char* p, char marker, long& exponent) {
   if (*p != marker && *p != marker - 'a' + 'A') return p;
