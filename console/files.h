@@ -33,7 +33,8 @@ std::FILE* OpenRegularFile(const char* name, const char* mode);
 //
 // The object keeps its own copy of every name it needs, in the Work of its
 // home that start() makes in the object's own room (the build sets the
-// room each home's Work needs): writing a file asks nothing of the heap.
+// room each home's Work needs): writing a file asks nothing of the
+// program's own heap (the C library's stream may).
 class ReplacementFile {
  public:
   ReplacementFile() = default;

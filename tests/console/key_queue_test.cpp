@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_P(KeyQueueCases, KeepsTheFirstKeysAndEveryEscThatFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyQueueCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<QueueCase>& info) { return info.param.name; });
+                         RowName());
 
 // Taking an Esc out leaves the queue without one; a queue emptied and
 // filled again around its end keeps the order.

@@ -20,6 +20,7 @@
 #include "tests/support/dosbox.h"
 #include "tests/support/reference_scan.h"
 #include "tests/support/seek_script.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ class DosBoxTest : public ::testing::Test {
   // wrote none, with the failure noted).
   std::vector<std::string> rtcheck(const std::string& cases);
 
-  int errorlevel(const std::string& file) {
-    const std::optional<std::string> text = box.file(file);
-    return text ? std::atoi(text->c_str()) : -1;
-  }
+  int errorlevel(const std::string& file) const { return box.errorlevel(file); }
 
   DosBox box;
 };
@@ -409,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ScanOnDos,
                                            ScanRun{"NoRoomForThePairs", "auto", 64 + 80},
                                            // The segment and 32 KiB: the heap's block.
                                            ScanRun{"LittleMemory", "auto", 64 + 32}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // At DOSBox's default speed (cycles=auto) the program runs as real-mode
 // programs do, at about 3000 cycles a millisecond, until the scan begins:
@@ -429,7 +427,7 @@ TEST(DosBoxSpeed, GoesToFullSpeedForTheScanNotBefore) {
     std::vector<std::string> lines = {"VORLAN SAMPLE.WAD < KEYS.IN"};
     for (const std::string& line : box.saveErrorlevel("RC.TXT")) lines.push_back(line);
     ASSERT_TRUE(box.run(lines)) << box.log();
-    EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), 1) << box.log();
+    EXPECT_EQ(box.errorlevel(), 1) << box.log();
     EXPECT_EQ(box.log().find(kSwitched) != std::string::npos, scanned) << (scanned ? "after a scan" : "first form alone")
                                                                         << "\n" << box.log();
   }
@@ -516,7 +514,7 @@ TEST_P(DosBoxKeysDuringScan, ActAsTheyWouldOnTheHost) {
   lines.push_back("BIOSKEYS AFTER.TXT");
   lines.push_back("SCRDUMP SCREEN.BIN");
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
-  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), row.exitCode) << box.log();
+  EXPECT_EQ(box.errorlevel(), row.exitCode) << box.log();
   if (row.batch == nullptr) {
     EXPECT_FALSE(box.file("LOADWAD.BAT"));
     EXPECT_FALSE(box.file("PELVORN.CFG"));

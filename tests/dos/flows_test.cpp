@@ -306,7 +306,7 @@ std::vector<std::string> PutMemoryRun(DosBox& box, const Flow& flow, const std::
 // LoadWad.bat show that it took the flow's path.
 void ExpectMemoryWithinMargins(const DosBox& box, const Flow& flow, const std::string& subFolder) {
   const std::string where = subFolder.empty() ? "" : subFolder + "/";
-  EXPECT_EQ(std::atoi(box.file(where + "RC.TXT").value_or("-1").c_str()), flow.exitCode) << "MEMUSE's exit code";
+  EXPECT_EQ(box.errorlevel(where + "RC.TXT"), flow.exitCode) << "MEMUSE's exit code";
   EXPECT_EQ(box.file(where + "LOADWAD.BAT"), flow.batch ? std::optional<std::string>(flow.batch) : std::nullopt)
       << "MEMUSE's LoadWad.bat";
   const std::optional<std::string> text = box.file(where + "MEMORY.TXT");
@@ -407,7 +407,7 @@ void ExpectTheHostBuildByteForByte(const Flow& flow, const Machine& machine, Key
 
   const std::optional<ScreenDump> dos = box.screen("SCREEN.BIN");
   ASSERT_TRUE(dos) << box.log();
-  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), host.exitCode) << "exit code";
+  EXPECT_EQ(box.errorlevel(), host.exitCode) << "exit code";
   const auto left = [&](const char* name) { return onMedium ? box.mediumFile(name) : box.file(name); };
   EXPECT_EQ(left("LOADWAD.BAT"), host.batch) << "LoadWad.bat";
   EXPECT_EQ(left("PELVORN.CFG"), host.settings) << "Pelvorn.CFG";
@@ -523,7 +523,6 @@ class OnPc : public ::testing::TestWithParam<Pc> {
     ASSERT_TRUE(box.run(lines)) << box.log();
   }
 
-  static int errorlevel(const DosBox& box) { return std::atoi(box.file("RC.TXT").value_or("-1").c_str()); }
 };
 
 // Every colour adapter (a CGA's BIOS keeps no rows count) with a 386: the
@@ -547,7 +546,7 @@ using MonochromePc = OnPc;
 TEST_P(MonochromePc, IsRefusedWithErrorlevel3) {
   DosBox box(kEmulator, GetParam().machine);
   runVorlan(box, "{ENTER}{ENTER}", "");
-  EXPECT_EQ(errorlevel(box), 3);
+  EXPECT_EQ(box.errorlevel(), 3);
   EXPECT_FALSE(box.file("LOADWAD.BAT"));
   EXPECT_FALSE(box.file("PELVORN.CFG"));
 }
@@ -565,7 +564,7 @@ TEST_P(EarlyProcessor, IsToldAndRefusedWithErrorlevel9) {
   DosBox box(kEmulator, GetParam().machine);
   box.putProgram("DUMP86");
   runVorlan(box, "{ENTER}{ENTER}", "DUMP86");
-  EXPECT_EQ(errorlevel(box), 9);
+  EXPECT_EQ(box.errorlevel(), 9);
   const std::optional<ScreenDump> dump = box.screen("SCREEN86.BIN");
   ASSERT_TRUE(dump) << box.log();
   EXPECT_EQ(dump->rowText(0), "VORLAN needs a 386 or later.");

@@ -205,7 +205,7 @@ TEST_P(DosPackageRun, RunsWhereThePageSays) {
   lines.push_back(std::string(run.command) + " " + run.typed + " < \\KEYS.IN");
   for (const std::string& line : box.saveErrorlevel("\\RC.TXT")) lines.push_back(line);
   ASSERT_TRUE(box.run(lines)) << "DOSBox did not end by itself:\n" << box.log();
-  EXPECT_EQ(std::atoi(box.file("RC.TXT").value_or("-1").c_str()), 0) << box.log();
+  EXPECT_EQ(box.errorlevel(), 0) << box.log();
   EXPECT_EQ(read(here + "LOADWAD.BAT"), run.batch);
   EXPECT_EQ(read(here + "PELVORN.CFG"), std::string("\x02\0\0\0\x01\0\0\0\x02\0", 10));
   // DIR lists the name as "NAME     EXT".

@@ -26,8 +26,10 @@
 
 #include "tests/support/launcher_script.h"
 #include "tests/support/memory_console.h"
+#include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/traced_child.h"
+#include "tests/support/folder_entries.h"
 
 namespace {
 
@@ -44,14 +46,6 @@ const std::string kSkillFiveBatch = "IPXsetup -NODES 3 -SKILL 5 -DEATHMATCH -WAR
 const char* kSkillFour = "{TAB}B.WAD{ENTER}{TAB}{TAB}{END}{BS}4{ENTER}";
 const std::string kSkillFourSettings("\x01\x00\xff\xff\x04\x00\xff\xff\x03\x00", 10);
 const std::string kSkillFourBatch = "IPXsetup -NODES 3 -SKILL 4 -DEATHMATCH -WARP 2 7 -FILE A.WAD B.WAD   ";
-
-std::set<std::string> FolderEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 constexpr int kMessageRow = 20;  // console row 21
 
@@ -246,7 +240,6 @@ TEST_F(FileWrites, AFifoOfTheBatchFilesNameIsNeverOpened) {
 struct TwoNames {
   const char* name;
   void (*make)();
-  std::vector<std::string> entries;  // the folder after the run: as before
 };
 
 void PrintTo(const TwoNames& row, std::ostream* out) { *out << row.name; }
@@ -257,22 +250,20 @@ void Replace(const char* name, const char* target, bool hard) {
 }
 
 const TwoNames kTwoNames[] = {
-    {"BatchFileLinksToTheSettings", [] { Replace("LoadWad.bat", "Pelvorn.CFG", false); }, {}},
-    {"SettingsLinkToTheBatchFile", [] { Replace("Pelvorn.CFG", "LoadWad.bat", false); }, {}},
+    {"BatchFileLinksToTheSettings", [] { Replace("LoadWad.bat", "Pelvorn.CFG", false); }},
+    {"SettingsLinkToTheBatchFile", [] { Replace("Pelvorn.CFG", "LoadWad.bat", false); }},
     {"BothLinkToOneFile",
      [] {
        WriteFile("one", kOldBatch);
        Replace("LoadWad.bat", "one", false);
        Replace("Pelvorn.CFG", "one", false);
-     },
-     {"one"}},
-    {"HardLink", [] { Replace("LoadWad.bat", "Pelvorn.CFG", true); }, {}},
+     }},
+    {"HardLink", [] { Replace("LoadWad.bat", "Pelvorn.CFG", true); }},
     {"LinkToSettingsNotThereYet",
      [] {
        Replace("LoadWad.bat", "Pelvorn.CFG", false);
        ASSERT_EQ(unlink("Pelvorn.CFG"), 0);
-     },
-     {}},
+     }},
 };
 
 class TwoNamesForOneFile : public FileWrites, public ::testing::WithParamInterface<TwoNames> {};
@@ -290,21 +281,23 @@ TEST_P(TwoNamesForOneFile, WritesNeither) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TwoNamesForOneFile, ::testing::ValuesIn(kTwoNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Two users of the machine, neither root: the owner of the files (and of
 // the folder where it says so), and another.
 constexpr uid_t kOwner = 4001;
 constexpr uid_t kOther = 4002;
 
-// Runs the body as the user (its group of the same number, no other) in a
-// child process of its own; its result, or -1.
+// Makes this process the user, its group of the same number and no other.
+bool BecomeUser(uid_t user) {
+  return setgroups(0, nullptr) == 0 && setresgid(user, user, user) == 0 && setresuid(user, user, user) == 0;
+}
+
+// Runs the body as the user in a child process of its own; its result, or -1.
 int RunAs(uid_t user, const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) {
-      _exit(125);
-    }
+    if (!BecomeUser(user)) _exit(125);
     _exit(body());
   }
   int status = 0;
@@ -367,7 +360,7 @@ TEST_P(PlantedLinks, AreFollowedOnlyWhereTheKernelWouldFollowThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PlantedLinks, ::testing::ValuesIn(kPlantedLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct stat StatusOf(const char* name) {
   struct stat status{};
@@ -441,10 +434,7 @@ TEST_F(InPlace, AKillLeavesTheOldFileTheNewOrTheNewBeforeTheOldTail) {
   bool sawNew = false;
   for (long stop = 1;; ++stop) {
     TracedChild run([this] {
-      if (setgroups(0, nullptr) != 0 || setresgid(kOther, kOther, kOther) != 0 ||
-          setresuid(kOther, kOther, kOther) != 0) {
-        return 125;
-      }
+      if (!BecomeUser(kOther)) return 125;
       return RunLauncherWith(console, {"A.WAD"}, kSkillFive);
     });
     if (!run.holdAt(stop)) {

@@ -19,6 +19,7 @@
 #include "tests/support/memory_console.h"
 #include "tests/support/row_name.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/folder_entries.h"
 
 namespace {
 
@@ -100,14 +101,6 @@ TEST(RegularFiles, FoldersAndDevicesCannotBeOpened) {
   std::FILE* file = con::OpenRegularFile("A.WAD", "rb");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
-}
-
-std::set<std::string> FolderEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 class SharedFolder : public MemoryConsoleTest {};

@@ -146,19 +146,10 @@ class NameWithControls : public ::testing::TestWithParam<ControlCase> {
 
 TEST_P(NameWithControls, ShowsTheTerminalNoControl) {
   ASSERT_NE(std::setlocale(LC_CTYPE, GetParam().locale), nullptr) << GetParam().locale;
-  std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  ASSERT_TRUE(PrintNameDoesNotFit(out, (kFifty + GetParam().tail).c_str()));
-  std::rewind(out);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-  std::fclose(out);
-  EXPECT_EQ(text, "vorlan: name longer than 50 characters: " + kFifty + GetParam().shown + "\n");
+  EXPECT_EQ(Printed(PrintNameDoesNotFit, kFifty + GetParam().tail),
+            "vorlan: name longer than 50 characters: " + kFifty + GetParam().shown + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, NameWithControls, ::testing::ValuesIn(kControls),
-                         [](const ::testing::TestParamInfo<ControlCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, NameWithControls, ::testing::ValuesIn(kControls), RowName());
 
 }  // namespace

@@ -396,6 +396,11 @@ std::vector<std::string> DosBox::leavingOnly(int kib, const std::vector<std::str
   return held;
 }
 
+int DosBox::errorlevel(const std::string& file) const {
+  const std::optional<std::string> text = this->file(file);
+  return text ? std::atoi(text->c_str()) : -1;
+}
+
 std::vector<std::string> DosBox::saveErrorlevel(const std::string& file) {
   // IF ERRORLEVEL n holds for n and above, so the ladder goes from the top;
   // each rung jumps to a line that writes its number. (A redirection on an

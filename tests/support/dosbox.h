@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// The 4004 bytes SCRDUMP writes: the text page, then the cursor.
+// What SCRDUMP writes: the text page, 160 bytes a row, then the cursor's 4 bytes.
 struct ScreenDump {
   std::string page;  // 160 bytes a row (25 rows unless SCRDUMP was asked for more):
                      // character and colour byte of each cell
@@ -113,6 +113,8 @@ class DosBox {
   // FILE as a decimal number. Each call's labels are its own, so a batch
   // file may hold several.
   std::vector<std::string> saveErrorlevel(const std::string& file);
+  // The errorlevel those lines wrote into the file; -1 when there is none.
+  int errorlevel(const std::string& file = "RC.TXT") const;
 
   // The KiB of memory DOS gives a program in this emulator (RTCHECK's "M"),
   // from a run of its own; -1 when it could not be told.

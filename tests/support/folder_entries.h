@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-inline std::set<std::string> FolderEntries(const std::string& folder) {
+inline std::set<std::string> FolderEntries(const std::string& folder = ".") {
   std::set<std::string> names;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return names;

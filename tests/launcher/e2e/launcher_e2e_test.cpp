@@ -482,6 +482,18 @@ struct Ending {
 
 void PrintTo(const Ending& row, std::ostream* out) { *out << row.name; }
 
+// More keys during the scan than the backend's queue holds, then Esc: the
+// keys that do not fit are dropped, never the Esc behind them, and an
+// Enter among them accepts nothing.
+std::string Times(int count, const std::string& keyName) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += keyName + " ";
+  return keys;
+}
+
+const std::string kFortyKeysThenEsc = Times(40, "a") + "Escape";
+const std::string kFortyKeysWithAnEnterThenEsc = Times(10, "a") + "Enter " + Times(29, "a") + "Escape";
+
 const Ending kEndings[] = {
     {"EscOnTheFirstForm", Stage::kFirstForm, "Escape", 0, 1},
     {"EscOnTheSecondForm", Stage::kSecondForm, "Escape", 0, 1},
@@ -490,6 +502,8 @@ const Ending kEndings[] = {
     {"CtrlCAtTheSecondForm", Stage::kSecondForm, "C-c", 0, 128 + SIGINT},
     {"EscDuringTheScan", Stage::kScan, "Escape", 0, 1},
     {"CtrlCDuringTheScan", Stage::kScan, "C-c", 0, 128 + SIGINT},
+    {"EscBehindFortyKeysDuringTheScan", Stage::kScan, kFortyKeysThenEsc.c_str(), 0, 1},
+    {"EscBehindFortyKeysWithAnEnterDuringTheScan", Stage::kScan, kFortyKeysWithAnEnterThenEsc.c_str(), 0, 1},
 };
 
 class LauncherEnding : public LongScanInTerminal, public ::testing::WithParamInterface<Ending> {};
