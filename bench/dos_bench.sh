@@ -43,9 +43,9 @@ build_dos_baseline() {
 # VORLAN on the tiny WAD, TICKS (each from Enter on the first form to Esc
 # on the second); the wait is the first run less the second.
 wait_lines() {
-  local program=$1 file=$2 tag=$3
-  echo "TICKS ${tag}A.TXT"; echo "$program $file < SCAN.IN"; echo "TICKS ${tag}B.TXT"
-  echo "$program TINY.WAD < SCAN.IN"; echo "TICKS ${tag}C.TXT"
+  local program=$1 file=$2 tag=$3 out=${4:-}
+  echo "TICKS $out${tag}A.TXT"; echo "$program $file < SCAN.IN"; echo "TICKS $out${tag}B.TXT"
+  echo "$program TINY.WAD < SCAN.IN"; echo "TICKS $out${tag}C.TXT"
 }
 
 wait_ticks() {
@@ -56,10 +56,12 @@ wait_ticks() {
 
 # One DOSBox run at the cycles: per round, for IWAD.WAD and NOCODE.WAD, the
 # scan alone (SCANTIME) and the whole wait of today's build and of this
-# one, in turns of order; at 3000 also this build's scan with LOADFIX
-# leaving it room for the block but not for the pairs' table (the samples).
-# Prints one line per round and file: the file's name, then the ticks of
-# "scan-today wait-today scan-now wait-now scan-samples".
+# one, in turns of order, and this build's scan of the file named with a
+# folder (.\IWAD.WAD), which it reads through the handle, not a file
+# control block; at 3000 also this build's scan with LOADFIX leaving it
+# room for the block but not for the pairs' table (the samples). Prints one
+# line per round and file: the file's name, then the ticks of "scan-today
+# wait-today scan-now wait-now scan-samples scan-handle".
 dos_rounds() {
   local folder=$1 cycles=$2 held=$3 round file tag lines=()
   for round in $(seq "$rounds"); do
@@ -68,7 +70,8 @@ dos_rounds() {
       local today=("SCANTIM0 scan $file.WAD 0 ${tag}S0.TXT") now=("SCANTIME scan $file.WAD 0 ${tag}S1.TXT")
       mapfile -t -O 1 today < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0")
       mapfile -t -O 1 now < <(wait_lines VORLAN "$file.WAD" "${tag}W1")
-      if ((round % 2)); then lines+=("${today[@]}" "${now[@]}"); else lines+=("${now[@]}" "${today[@]}"); fi
+      local handle="SCANTIME scan .\\$file.WAD 0 ${tag}S3.TXT"
+      if ((round % 2)); then lines+=("${today[@]}" "$handle" "${now[@]}"); else lines+=("${now[@]}" "$handle" "${today[@]}"); fi
       if [ "$cycles" = "fixed 3000" ]; then
         lines+=("LOADFIX -$held" "SCANTIME scan $file.WAD 0 ${tag}S2.TXT" "LOADFIX -F")
       fi
@@ -81,50 +84,63 @@ dos_rounds() {
       local samples=-
       [ -f "$folder/${tag}S2.TXT" ] && samples=$(first_number "$folder/${tag}S2.TXT")
       echo "$file $(first_number "$folder/${tag}S0.TXT") $(wait_ticks "$folder" "${tag}W0")" \
-           "$(first_number "$folder/${tag}S1.TXT") $(wait_ticks "$folder" "${tag}W1") $samples"
+           "$(first_number "$folder/${tag}S1.TXT") $(wait_ticks "$folder" "${tag}W1") $samples" \
+           "$(first_number "$folder/${tag}S3.TXT")"
     done
   done
 }
 
 # DOSBox-X (the npm package of tests/dos/dosbox-x/, under Node) at its
 # defaults: the same waits and this build's scan alone, $rounds rounds (at
-# most 5: its batch files must stay short), on a 128 MiB disk image with one
-# FAT16 partition. Prints the same lines as dos_rounds, the samples left
-# out; nothing when DOSBox-X is not installed.
+# most 5: its batch files must stay short), with the files where its users
+# keep them, in a folder it mounts (WHERE=folder: its drive D:, the results
+# on a floppy image as C:), or on a 128 MiB disk image with one FAT16
+# partition (WHERE=image), which its FAT driver reads at a far higher cost
+# of host time. Prints the same lines as dos_rounds, the samples left out;
+# nothing when DOSBox-X is not installed.
 dosbox_x_rounds() {
-  local folder=$1 image=$1-x.img out=$1-x round file tag lines=() runner=$root/tests/dos/dosbox-x/run.js
+  local folder=$1 where=$2 image=$1-x.img out=$1-x round file tag lines=() runner=$root/tests/dos/dosbox-x/run.js
   [ -f "$root/tests/dos/dosbox-x/node_modules/emulators/package.json" ] || return 0
-  local count=$((rounds < 5 ? rounds : 5))
+  local count=$((rounds < 5 ? rounds : 5)) results="" disk=hdd at="@@1M"
+  [ "$where" = folder ] && { results='C:\'; lines+=("D:"); disk=floppy; at=""; }
   for round in $(seq "$count"); do
     for file in IWAD NOCODE; do
       tag=${file:0:1}$round
-      lines+=("SCANTIME scan $file.WAD 0 ${tag}S1.TXT")
-      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0")
-      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN "$file.WAD" "${tag}W1")
+      lines+=("SCANTIME scan $file.WAD 0 $results${tag}S1.TXT")
+      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN0 "$file.WAD" "${tag}W0" "$results")
+      mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN "$file.WAD" "${tag}W1" "$results")
     done
   done
+  [ "$where" = folder ] && lines+=("C:")
   { printf '@echo off\r\n'; printf '%s\r\n' "${lines[@]}"; } >"$folder/RUN.BAT"
   rm -f "$image"
-  truncate -s 128M "$image"
-  # The partition table: one FAT16 partition from sector 2048 (1 MiB) to the end.
-  printf '\x80\xfe\xff\xff\x06\xfe\xff\xff\x00\x08\x00\x00\x00\xf8\x03\x00' |
-    dd of="$image" bs=1 seek=446 conv=notrunc status=none
-  printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
-  PATH=$PATH:/usr/sbin:/sbin mkfs.fat -F 16 --offset 2048 "$image" $(((262144 - 2048) / 2)) >/dev/null
-  mcopy -i "$image@@1M" "$folder"/*.WAD "$folder"/*.COM "$folder/SCAN.IN" "$folder/RUN.BAT" ::/
-  local attempt
+  if [ "$where" = folder ]; then
+    truncate -s 1440K "$image"
+    PATH=$PATH:/usr/sbin:/sbin mkfs.fat -F 12 "$image" >/dev/null
+    mcopy -i "$image" "$folder/RUN.BAT" ::/
+  else
+    truncate -s 128M "$image"
+    # The partition table: one FAT16 partition from sector 2048 (1 MiB) to the end.
+    printf '\x80\xfe\xff\xff\x06\xfe\xff\xff\x00\x08\x00\x00\x00\xf8\x03\x00' |
+      dd of="$image" bs=1 seek=446 conv=notrunc status=none
+    printf '\x55\xaa' | dd of="$image" bs=1 seek=510 conv=notrunc status=none
+    PATH=$PATH:/usr/sbin:/sbin mkfs.fat -F 16 --offset 2048 "$image" $(((262144 - 2048) / 2)) >/dev/null
+    mcopy -i "$image$at" "$folder"/*.WAD "$folder"/*.COM "$folder/SCAN.IN" "$folder/RUN.BAT" ::/
+  fi
+  local attempt mounted=""
+  [ "$where" = folder ] && mounted=$folder
   for attempt in 1 2 3; do
-    VORLAN_DOSBOX_X_CYCLES=auto VORLAN_DOSBOX_X_DISK=hdd timeout -s KILL 1800 node "$runner" "$image" svga_s3 auto \
-      >"$folder-x.log" 2>&1 && break
+    VORLAN_DOSBOX_X_CYCLES=auto VORLAN_DOSBOX_X_DISK=$disk VORLAN_DOSBOX_X_FOLDER=$mounted timeout -s KILL 1800 \
+      node "$runner" "$image" svga_s3 auto >"$folder-x.log" 2>&1 && break
     [ "$attempt" = 3 ] && { echo "bench: DOSBox-X did not end by itself" >&2; return 1; }
   done
   rm -rf "$out"
   mkdir -p "$out"
-  mcopy -i "$image@@1M" '::/*.TXT' "$out/"
+  mcopy -i "$image$at" '::/*.TXT' "$out/"
   for round in $(seq "$count"); do
     for file in IWAD NOCODE; do
       tag=${file:0:1}$round
-      echo "$file - $(wait_ticks "$out" "${tag}W0") $(first_number "$out/${tag}S1.TXT") $(wait_ticks "$out" "${tag}W1") -"
+      echo "$file - $(wait_ticks "$out" "${tag}W0") $(first_number "$out/${tag}S1.TXT") $(wait_ticks "$out" "${tag}W1") - -"
     done
   done
   rm -f "$image"
@@ -200,11 +216,13 @@ dos_benchmarks() {
   echo
   echo "| DOSBox cycles | file | today: wait (s) | now: wait (s) | now: scan alone (s) | now: wait / scan | aim | met |"
   echo "|---|---|---|---|---|---|---|---|"
-  local cycles measured sieve_lines=""
-  for cycles in auto "fixed 3000" "fixed 20000" "DOSBox-X auto"; do
-    if [ "$cycles" = "DOSBox-X auto" ]; then
-      measured=$(dosbox_x_rounds "$folder") || return 1
-      [ -n "$measured" ] || { echo "| DOSBox-X auto | - | not installed (tests/dos/dosbox-x/install.sh) | | | | | |"; continue; }
+  local cycles measured sieve_lines="" reads_lines=""
+  for cycles in auto "fixed 3000" "fixed 20000" "DOSBox-X auto" "DOSBox-X auto, disk image"; do
+    if [ "${cycles:0:8}" = "DOSBox-X" ]; then
+      local where=folder
+      [ "$cycles" = "DOSBox-X auto, disk image" ] && where=image
+      measured=$(dosbox_x_rounds "$folder" "$where") || return 1
+      [ -n "$measured" ] || { echo "| $cycles | - | not installed (tests/dos/dosbox-x/install.sh) | | | | | |"; continue; }
     else
       measured=$(dos_rounds "$folder" "$cycles" "$held") || return 1
     fi
@@ -226,6 +244,11 @@ dos_benchmarks() {
           'BEGIN { ok = w <= l; if (c == "fixed 3000" && w > 1.05 * s) ok = 0; print ok ? "yes" : "no" }')
       fi
       echo "| $cycles | $file | $wait_today | $wait_now | $scan_now | $(ratio "$wait_now" "$scan_now") | $aim | $met |"
+      if [ "${cycles:0:8}" != "DOSBox-X" ]; then
+        local handle
+        handle=$(pick 6)
+        reads_lines+="| $cycles | $file | $handle | $scan_now | $(ratio "$scan_now" "$handle") |"$'\n'
+      fi
       if [ "$cycles" = "fixed 3000" ]; then
         local samples pairs
         samples=$(pick 5); pairs=$scan_now
@@ -233,6 +256,13 @@ dos_benchmarks() {
       fi
     done
   done
+  echo
+  echo "The scan alone through the file's handle (the file named with a folder, \`.\\IWAD.WAD\`) and through a"
+  echo "file control block (\`IWAD.WAD\`), this build, the same DOSBox run:"
+  echo
+  echo "| DOSBox cycles | file | through the handle (s) | through an FCB (s) | FCB / handle |"
+  echo "|---|---|---|---|---|"
+  printf '%s' "$reads_lines"
   echo
   echo "The sieve at fixed 3000 cycles, the same 60 KiB reads: *samples*: one byte in four through the"
   echo "256-byte class table (LOADFIX leaves room for the block but not for the pairs' table); *pairs*: two"

@@ -23,6 +23,14 @@ std::size_t StackBytes();
 // outside the program's segment: fewer bytes only at the end of the file
 // or after a read error (ferror tells).
 std::size_t ReadFar(std::FILE* stream, std::uint16_t segment, std::uint16_t offset, std::uint16_t bytes);
+// The name fopen opened a read stream with where it is short enough to be
+// a file of a drive's current folder ("DOOM.WAD", "C:DOOM.WAD"), which a
+// file control block can name (dos/services.h); else, and for any other
+// stream, empty.
+constexpr std::size_t kPlainNameBytes = 16;
+const char* PlainName(const std::FILE* stream);
+// The DOS handle under a stream.
+std::int16_t StreamHandle(const std::FILE* stream);
 // Flushes and closes every open stream, as exit does.
 void CloseAllStreams();
 

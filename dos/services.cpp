@@ -76,6 +76,74 @@ std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_
   return ResultOf(failed, ax);
 }
 
+// AH=29h parse a name into an FCB: AL 0 (set the drive, name and
+// extension, blank where the name has none), DS:SI the name, ES:DI the
+// block. AL the result; SI past what was parsed.
+std::int32_t dosParseFcbName(const char* name, FileControlBlock& fcb) {
+  std::uint16_t ax = 0x2900;
+  const char* rest = name;
+  asm volatile("int $0x21" : "+a"(ax), "+S"(rest) : "D"(fcb.bytes) : "cc", "memory");
+  if (*rest != '\0') return -1;
+  return ax & 0xFF;
+}
+
+namespace {
+
+// AH=0Fh open, AH=10h close, AH=27h random block read: DS:DX the block, CX
+// the records (for AH=27h). AL the result; CX the records read.
+std::uint8_t FcbCall(std::uint16_t function, FileControlBlock& fcb, std::uint16_t& records) {
+  std::uint16_t ax = function;
+  asm volatile("int $0x21" : "+a"(ax), "+c"(records) : "d"(fcb.bytes) : "cc", "memory");
+  return static_cast<std::uint8_t>(ax & 0xFF);
+}
+
+}  // namespace
+
+std::uint8_t dosOpenFcb(FileControlBlock& fcb) {
+  std::uint16_t none = 0;
+  return FcbCall(0x0F00, fcb, none);
+}
+
+std::uint8_t dosCloseFcb(FileControlBlock& fcb) {
+  std::uint16_t none = 0;
+  return FcbCall(0x1000, fcb, none);
+}
+
+std::uint8_t dosReadFcbRecords(FileControlBlock& fcb, std::uint16_t& records) {
+  return FcbCall(0x2700, fcb, records);
+}
+
+// AH=2Fh get the disk transfer area: ES:BX.
+std::uint32_t dosTransferArea() {
+  std::uint16_t ax = 0x2F00;
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es, %w[segment]\n\t"
+      "popw %%es"
+      : "+a"(ax), "=b"(offset), [segment] "=r"(segment)
+      :
+      : "cc", "memory");
+  return static_cast<std::uint32_t>(segment) << 16 | offset;
+}
+
+// AH=1Ah set the disk transfer area: DS:DX.
+void dosSetTransferArea(std::uint32_t area) {
+  const auto segment = static_cast<std::uint16_t>(area >> 16);
+  const auto offset = static_cast<std::uint16_t>(area & 0xFFFF);
+  std::uint16_t ax = 0x1A00;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[segment], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "+a"(ax)
+      : "d"(offset), [segment] "r"(segment)
+      : "cc", "memory");
+}
+
 // AH=4Ah resize: ES the block (a .COM's is its PSP, its own segment), BX
 // the paragraphs it keeps. CF set: AX error, BX the most it could have.
 std::int32_t dosResizeProgram(std::uint16_t paragraphs) {

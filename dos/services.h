@@ -49,6 +49,36 @@ std::int32_t dosRename(const char* from, const char* to);
 std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_t offset,
                         std::uint16_t count);
 
+// File control blocks (INT 21h AH=0Fh and on): DOS's first file interface,
+// which names a file of a drive's current folder and reads it by records
+// into the disk transfer area. A block is 37 bytes: the drive (0: the
+// current one, 1: A:), the name and extension in blanks, and the fields
+// below.
+struct FileControlBlock {
+  std::uint8_t bytes[37] = {};
+};
+constexpr std::uint8_t kFcbRecordBytes = 0x0E;   // a word, 128 once opened
+constexpr std::uint8_t kFcbFileBytes = 0x10;     // a double word
+constexpr std::uint8_t kFcbRandomRecord = 0x21;  // a double word
+// What the FCB calls give in AL.
+constexpr std::uint8_t kFcbDone = 0;
+constexpr std::uint8_t kFcbEndOfFile = 1;        // nothing read
+constexpr std::uint8_t kFcbPartialRecord = 3;    // the last record, padded with zeros
+// Fills the block's drive, name and extension from a name ("C:DOOM.WAD").
+// DOS's AL (0: a plain name, 1: wildcards, 0xFF: no such drive), or -1
+// where the name held more than a drive, name and extension.
+std::int32_t dosParseFcbName(const char* name, FileControlBlock& fcb);
+// 0 (kFcbDone) when the file was opened, 0xFF when not.
+std::uint8_t dosOpenFcb(FileControlBlock& fcb);
+std::uint8_t dosCloseFcb(FileControlBlock& fcb);
+// Reads `records` records from the block's random record on into the
+// disk transfer area; `records` becomes the number read and the random
+// record moves past them. AL as above.
+std::uint8_t dosReadFcbRecords(FileControlBlock& fcb, std::uint16_t& records);
+// The disk transfer area: segment << 16 | offset, and setting it.
+std::uint32_t dosTransferArea();
+void dosSetTransferArea(std::uint32_t area);
+
 // Memory beside the program (INT 21h), in paragraphs of 16 bytes. DOS gives
 // a .COM program all the memory it has, so the program's block must shrink
 // before DOS can give any more. The first two give 0 or the new block's

@@ -50,6 +50,11 @@ VorlanStream streams[kStandardStreams + FOPEN_MAX] = {
     {-1, 0, 0, 0, buffers[2], kBufferBytes},
     {-1, 0, 0, 0, buffers[3], kBufferBytes},
 };
+// The name each read stream was opened with, where it is short enough to
+// name a file of a drive's current folder; else empty.
+char plainNames[kStandardStreams + FOPEN_MAX][vrt::kPlainNameBytes];
+
+char* PlainNameOf(const FILE* stream) { return plainNames[stream - streams]; }
 
 void SetErrno(std::int32_t dosError) {
   switch (-dosError) {
@@ -223,12 +228,24 @@ std::uint8_t StreamFlags(const char* mode, FILE*& stream) {
   return flags;
 }
 
+// Keeps a copy of a name short enough for a file control block to hold:
+// a drive, 8 characters, a dot and 3. DOS's parse of it tells whether it
+// names a file of a drive's current folder.
+void KeepPlainName(FILE* stream, const char* name) {
+  std::size_t length = 0;
+  while (name[length] != '\0') ++length;
+  if (length >= vrt::kPlainNameBytes) return;
+  char* kept = PlainNameOf(stream);
+  for (std::size_t i = 0; i <= length; ++i) kept[i] = name[i];
+}
+
 // Makes the free stream the stream of the handle, empty.
 FILE* Attach(FILE* stream, std::int32_t handle, std::uint8_t flags) {
   stream->handle = static_cast<std::int16_t>(handle);
   stream->flags = flags;
   stream->length = 0;
   stream->position = 0;
+  PlainNameOf(stream)[0] = '\0';
   return stream;
 }
 
@@ -275,7 +292,9 @@ FILE* fopen(const char* name, const char* mode) {
     SetErrno(handle);
     return nullptr;
   }
-  return Attach(stream, handle, flags);
+  Attach(stream, handle, flags);
+  if ((flags & kReadable) != 0) KeepPlainName(stream, name);
+  return stream;
 }
 
 // A stream over a DOS handle opened before.
@@ -407,6 +426,10 @@ int fprintf(FILE* stream, const char* format, ...) {
 }  // extern "C"
 
 namespace vrt {
+
+const char* PlainName(const FILE* stream) { return PlainNameOf(stream); }
+
+std::int16_t StreamHandle(const FILE* stream) { return stream->handle; }
 
 std::size_t ReadFar(FILE* stream, std::uint16_t segment, std::uint16_t offset, std::uint16_t bytes) {
   if ((stream->flags & (kReadable | kText)) != kReadable) {

@@ -1,13 +1,14 @@
 // The level scan's block reader of the DOS build: the same result as the
 // byte-by-byte reading (level_scan.h), with what makes a scan fast on DOS:
 //
-// - Few reads. DOSBox charges a DOS read by the call, not by its size, and
-//   on any DOS a call costs far more than the bytes it moves, so the file
-//   is read in blocks of 60 KiB, in memory that DOS gives beside the
-//   program's own segment (read through FS), where DOS has that much free;
-//   where it has not (LOADFIX, a full machine), in the heap's block of
-//   VORLAN_SCAN_BLOCK_BYTES in the program's segment (FS then holds that
-//   segment). The code is the same either way.
+// - Few reads, and cheap ones. On any DOS a call costs far more than the
+//   bytes it moves, so the file is read in blocks of 60 KiB, in memory that
+//   DOS gives beside the program's own segment (read through FS), where DOS
+//   has that much free; where it has not (LOADFIX, a full machine), in the
+//   heap's block of VORLAN_SCAN_BLOCK_BYTES in the program's segment (FS
+//   then holds that segment). The code is the same either way. Where it
+//   can, the file is read through a file control block, which DOSBox does
+//   not charge as it charges a handle's reads (file_blocks_dos.h).
 // - Few instructions a byte. Where DOS has room for a table of every pair
 //   of bytes too (a segment of its own, read through GS), two bytes of every
 //   four are looked at through it (NextLikelyPair), and a digit no longer
@@ -27,6 +28,7 @@
 
 #include "dos/runtime.h"
 #include "dos/services.h"
+#include "launcher/file_blocks_dos.h"
 #include "launcher/level_scan.h"
 #include "launcher/sample_sieve.h"
 #include "launcher/sample_sieve_dos.h"
@@ -164,13 +166,14 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
   VisitProtectedModeOnce();
   ReadBlock block;
   if (!block.ready()) return kScanCannotOpen;
+  FileBlocks file(stream, block.bytes());
   std::size_t carried = 0;
   std::int16_t result = kScanNoCode;
   std::uint64_t done = 0;
   std::uint64_t askedAtBytes = 0;
   std::uint32_t askedAtTicks = dos::biosTickCount();
   for (;;) {
-    const std::size_t got = vrt::ReadFar(stream, block.segment(), block.start(), block.bytes());
+    const std::size_t got = file.read(block.segment(), block.start());
     // Anything the read called may have used FS or GS: they are set again
     // for every block.
     block.loadSegments();
@@ -201,6 +204,6 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
     carried = count - undecided;
     CarryTail(block, bytes, undecided, carried);
   }
-  if (result == kScanNoCode && std::ferror(stream) != 0) result = kScanCannotOpen;
+  if (result == kScanNoCode && file.failed()) result = kScanCannotOpen;
   return result;
 }

@@ -214,17 +214,16 @@ TEST_F(DosBoxTest, CommandTailSplitsIntoArgumentsAsDosProgramsDo) {
   }
 }
 
-// With all but 48 KiB of the memory a program gets held by LOADFIX below
-// it (enough to load the 38 KB file), DOS gives VORLAN.COM less than a
-// segment: it says so in one line and
-// does nothing else. The emulators give programs different amounts of
+// With all but 56 KiB of the memory a program gets held by LOADFIX below
+// it (enough to load the 47 KB file), DOS gives VORLAN.COM less than a
+// segment: it says so in one line and does nothing else. The emulators give programs different amounts of
 // memory, so the run measures it first (RTCHECK's "M").
 class WholeSegment : public ::testing::TestWithParam<Emulator> {};
 
 TEST_P(WholeSegment, RefusesToStartInLessThanAWholeSegment) {
   VORLAN_REQUIRE_DOS(GetParam());
   DosBox box(GetParam());
-  const int held = box.programMemoryKib() - 48;
+  const int held = box.programMemoryKib() - 56;
   ASSERT_GT(held, 64) << box.log();
 
   box.putProgram("VORLAN");
@@ -324,6 +323,10 @@ struct ScanRun {
   const char* name;
   const char* cycles;
   int leaveKib;  // LOADFIX leaves the program this much memory; 0: all
+  // Put before each file's name: "" names a file of the current folder,
+  // which the scan reads through a file control block; a folder makes it
+  // read through the stream's handle.
+  const char* folder = "";
 };
 
 void PrintTo(const ScanRun& run, std::ostream* out) { *out << run.name; }
@@ -372,7 +375,7 @@ TEST_P(ScanOnDos, FindsWhatTheByteByByteReadingFinds) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string number = std::to_string(k);
     box.putFile("F" + number + ".WAD", files[k]);
-    lines.push_back("SCANTIME scan F" + number + ".WAD 0 S" + number + ".TXT");
+    lines.push_back("SCANTIME scan " + std::string(GetParam().folder) + "F" + number + ".WAD 0 S" + number + ".TXT");
   }
   const int leave = GetParam().leaveKib;
   if (leave > 0) {
@@ -406,7 +409,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, ScanOnDos,
                                            // The segment and 80 KiB: a large block, no table.
                                            ScanRun{"NoRoomForThePairs", "auto", 64 + 80},
                                            // The segment and 32 KiB: the heap's block.
-                                           ScanRun{"LittleMemory", "auto", 64 + 32}),
+                                           ScanRun{"LittleMemory", "auto", 64 + 32},
+                                           ScanRun{"NamedWithAFolder", "auto", 0, ".\\"},
+                                           ScanRun{"NamedWithAFolderInLittleMemory", "auto", 64 + 32, ".\\"}),
                          RowName());
 
 // At DOSBox's default speed (cycles=auto) the program runs as real-mode

@@ -50,7 +50,10 @@ function loadEmulators() {
 
 // The tests run at cycles=max on a floppy image; the benchmarks set
 // VORLAN_DOSBOX_X_CYCLES (DOSBox-X's default is auto) and, for files larger
-// than a floppy, VORLAN_DOSBOX_X_DISK=hdd (an image with a partition table).
+// than a floppy, VORLAN_DOSBOX_X_DISK=hdd (an image with a partition table)
+// or VORLAN_DOSBOX_X_FOLDER, a folder whose files join the emulator's own
+// folder, drive D:, where DOSBox-X reads them as it reads a folder of the
+// host's that it mounts.
 function configuration(machine, cpuType, medium) {
   const cycles = process.env.VORLAN_DOSBOX_X_CYCLES || "max";
   const disk = process.env.VORLAN_DOSBOX_X_DISK || "floppy";
@@ -140,6 +143,12 @@ class Typist {
   }
 }
 
+function folderFiles(folder) {
+  if (!folder) return [];
+  return fs.readdirSync(folder).filter((name) => fs.statSync(path.join(folder, name)).isFile())
+    .map((name) => ({ path: name, contents: new Uint8Array(fs.readFileSync(path.join(folder, name))) }));
+}
+
 async function main() {
   const [image, machine, cpuType, keysFile, medium] = process.argv.slice(2);
   if (!image || !machine || !cpuType) fail(2, "usage: node run.js IMAGE MACHINE CPUTYPE [KEYS [MEDIUM]]");
@@ -149,6 +158,7 @@ async function main() {
   const files = [
     configuration(machine, cpuType, medium),
     { path: "C.IMG", contents: new Uint8Array(fs.readFileSync(image)) },
+    ...folderFiles(process.env.VORLAN_DOSBOX_X_FOLDER),
   ];
   if (medium) files.push({ path: "E.IMG", contents: new Uint8Array(fs.readFileSync(medium)) });
   const ci = await emulators.dosboxXNode(files);

@@ -2,9 +2,9 @@
 // DOSBox tests of what the launcher does with keys that come during a long
 // read. Each KEY (four hex digits: scan code, then character, as 011B for
 // Esc) goes into the BIOS keyboard buffer COUNT times (once without it)
-// once READS reads of a block (INT 21h AH=3Fh of 1 KiB or more) have been
-// asked for since KEYAFTER ran; a key that finds the buffer full waits for
-// a later read. READS 0 types it at once. KEY 0000 is Ctrl-Break, raised
+// once READS reads of a block (INT 21h AH=3Fh of 1 KiB or more, or an
+// FCB's block read, AH=27h) have been asked for since KEYAFTER ran; a key
+// that finds the buffer full waits for a later read. READS 0 types it at once. KEY 0000 is Ctrl-Break, raised
 // as the BIOS raises it (INT 1Bh). KEYAFTER stays resident, its handler in
 // front of INT 21h, for the rest of the DOS session.
 #include <cstdint>

@@ -1,5 +1,5 @@
 # KEYAFTER's handler in front of INT 21h: it counts the reads of a block
-# (AH=3Fh with CX at least 1 KiB) and, once as many as a key waits for have
+# (AH=3Fh with CX at least 1 KiB, or an FCB's block read, AH=27h) and, once as many as a key waits for have
 # been asked for, types that key into the BIOS keyboard buffer, as often as
 # the key is to be typed. A key that finds the buffer full waits for the
 # next read, as if the typist waited for the program to take some. Then
@@ -10,11 +10,13 @@
     .text
     .globl KeyAfterHook
 KeyAfterHook:
+    cmpb $0x27, %ah
+    je 6f
     cmpb $0x3F, %ah
     jne 3f
     cmpw $1024, %cx
     jb 3f
-    pushw %ds
+6:  pushw %ds
     pushw %ax
     pushw %bx
     pushw %cx

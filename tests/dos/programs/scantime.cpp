@@ -61,7 +61,8 @@ int main(int argc, char* argv[]) {
     char episode = 0;
     char level = 0;
     const std::int16_t result = ScanLevelCode(file, episode, level);
-    std::fclose(file);
+    // The scan leaves the stream's handle open, whichever way it read.
+    if (std::fclose(file) != 0) return 1;
     if (result == kScanFound) {
       std::snprintf(found, sizeof found, "0 E%cM%c", episode, level);
     } else {

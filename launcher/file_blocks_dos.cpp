@@ -1,0 +1,68 @@
+#include "launcher/file_blocks_dos.h"
+
+#include <cstring>
+
+#include "dos/runtime.h"
+
+namespace {
+
+// The bytes of the file whose handle stands at its start, the handle put
+// back there; 0 when the handle stands elsewhere or they cannot be told.
+std::uint32_t BytesFromTheStart(std::int16_t handle) {
+  if (dos::dosSeek(handle, 0, 1) != 0) return 0;
+  const std::int32_t end = dos::dosSeek(handle, 0, 2);
+  if (dos::dosSeek(handle, 0, 0) != 0 || end < 0) return 0;
+  return static_cast<std::uint32_t>(end);
+}
+
+}  // namespace
+
+FileBlocks::FileBlocks(std::FILE* stream, std::uint16_t blockBytes) : stream_(stream), blockBytes_(blockBytes) {
+  byRecords_ = openControlBlock();
+}
+
+// A stream that has read from its file, and an empty file, are read
+// through the stream: the FCB is closed only after a read (see below).
+bool FileBlocks::openControlBlock() {
+  const char* name = vrt::PlainName(stream_);
+  if (*name == '\0' || BytesFromTheStart(vrt::StreamHandle(stream_)) == 0) return false;
+  if (dos::dosParseFcbName(name, control_) != 0 || dos::dosOpenFcb(control_) != dos::kFcbDone) return false;
+  // One record is one block; the random record, 0, is the file's first.
+  std::memcpy(control_.bytes + dos::kFcbRecordBytes, &blockBytes_, sizeof blockBytes_);
+  std::memcpy(&fileBytes_, control_.bytes + dos::kFcbFileBytes, sizeof fileBytes_);
+  return true;
+}
+
+// DOSBox gives an FCB the handle already open on its file, the stream's,
+// and closing the FCB would close that: it moved that handle as it read,
+// where any other DOS reads through a place of its own.
+FileBlocks::~FileBlocks() {
+  if (byRecords_ && dos::dosSeek(vrt::StreamHandle(stream_), 0, 1) == 0) dos::dosCloseFcb(control_);
+}
+
+std::size_t FileBlocks::read(std::uint16_t segment, std::uint16_t offset) {
+  return byRecords_ ? readRecord(segment, offset) : vrt::ReadFar(stream_, segment, offset, blockBytes_);
+}
+
+// One record, read into segment:offset as DOS's transfer area, which is
+// put back at once. The last record comes padded with zeros: its bytes are
+// what the file holds past the records before.
+std::size_t FileBlocks::readRecord(std::uint16_t segment, std::uint16_t offset) {
+  if (done_ >= fileBytes_ || failed_) return 0;
+  const std::uint32_t left = fileBytes_ - done_;
+  const std::uint32_t expected = left < blockBytes_ ? left : blockBytes_;
+  const std::uint32_t area = dos::dosTransferArea();
+  dos::dosSetTransferArea(static_cast<std::uint32_t>(segment) << 16 | offset);
+  std::uint16_t records = 1;
+  const std::uint8_t result = dos::dosReadFcbRecords(control_, records);
+  dos::dosSetTransferArea(area);
+  std::uint32_t got = 0;
+  if (result == dos::kFcbDone) got = expected;
+  if (result == dos::kFcbPartialRecord) got = expected < blockBytes_ ? expected : 0;
+  // Short of what the file holds: a read error, which an FCB tells as its end.
+  if (got < expected) failed_ = true;
+  done_ += got;
+  return got;
+}
+
+bool FileBlocks::failed() const { return byRecords_ ? failed_ : std::ferror(stream_) != 0; }
