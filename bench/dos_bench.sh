@@ -41,17 +41,27 @@ build_dos_baseline() {
 
 # The batch lines of one timed wait: TICKS, VORLAN on the file, TICKS,
 # VORLAN on the tiny WAD, TICKS (each from Enter on the first form to Esc
-# on the second); the wait is the first run less the second.
+# on the second); the wait is the first run less the second. OUT is put
+# before the TICKS files' names; with IDLE, DOS idles that many ticks
+# before each run, as while a user reads the first form: at cycles=auto
+# DOSBox picks its speed after the switch from the time since it last
+# picked one, which a run that follows another at full speed at once finds
+# mostly busy.
 wait_lines() {
-  local program=$1 file=$2 tag=$3 out=${4:-}
-  echo "TICKS $out${tag}A.TXT"; echo "$program $file < SCAN.IN"; echo "TICKS $out${tag}B.TXT"
+  local program=$1 file=$2 tag=$3 out=${4:-} idle=${5:-}
+  local second="TICKS $out${tag}D.TXT $idle"
+  [ -n "$idle" ] || second=""
+  echo "TICKS $out${tag}A.TXT $idle"; echo "$program $file < SCAN.IN"; echo "TICKS $out${tag}B.TXT"
+  [ -z "$second" ] || echo "$second"
   echo "$program TINY.WAD < SCAN.IN"; echo "TICKS $out${tag}C.TXT"
 }
 
 wait_ticks() {
-  local folder=$1 tag=$2 a b c
+  local folder=$1 tag=$2 a b c d
   a=$(first_number "$folder/${tag}A.TXT"); b=$(first_number "$folder/${tag}B.TXT"); c=$(first_number "$folder/${tag}C.TXT")
-  echo $(((b - a) - (c - b)))
+  d=$b
+  [ -f "$folder/${tag}D.TXT" ] && d=$(first_number "$folder/${tag}D.TXT")
+  echo $(((b - a) - (c - d)))
 }
 
 # One DOSBox run at the cycles: per round, for IWAD.WAD and NOCODE.WAD, the
@@ -59,9 +69,11 @@ wait_ticks() {
 # one, in turns of order, and this build's scan of the file named with a
 # folder (.\IWAD.WAD), which it reads through the handle, not a file
 # control block; at 3000 also this build's scan with LOADFIX leaving it
-# room for the block but not for the pairs' table (the samples). Prints one
-# line per round and file: the file's name, then the ticks of "scan-today
-# wait-today scan-now wait-now scan-samples scan-handle".
+# room for the block but not for the pairs' table (the samples); at auto
+# also both waits after 3 s of DOS idle before each run. Prints one line
+# per round and file: the file's name, then the ticks of "scan-today
+# wait-today scan-now wait-now scan-samples scan-handle idle-wait-today
+# idle-wait-now" ("-" where not measured).
 dos_rounds() {
   local folder=$1 cycles=$2 held=$3 round file tag lines=()
   for round in $(seq "$rounds"); do
@@ -75,17 +87,22 @@ dos_rounds() {
       if [ "$cycles" = "fixed 3000" ]; then
         lines+=("LOADFIX -$held" "SCANTIME scan $file.WAD 0 ${tag}S2.TXT" "LOADFIX -F")
       fi
+      if [ "$cycles" = auto ]; then
+        mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN0 "$file.WAD" "${tag}I0" "" 55)
+        mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN "$file.WAD" "${tag}I1" "" 55)
+      fi
     done
   done
   run_dosbox "$folder" "$cycles" "${lines[@]}" || return 1
   for round in $(seq "$rounds"); do
     for file in IWAD NOCODE; do
       tag=${file:0:1}$round
-      local samples=-
+      local samples=- idle_today=- idle_now=-
       [ -f "$folder/${tag}S2.TXT" ] && samples=$(first_number "$folder/${tag}S2.TXT")
+      [ -f "$folder/${tag}I0A.TXT" ] && idle_today=$(wait_ticks "$folder" "${tag}I0") idle_now=$(wait_ticks "$folder" "${tag}I1")
       echo "$file $(first_number "$folder/${tag}S0.TXT") $(wait_ticks "$folder" "${tag}W0")" \
            "$(first_number "$folder/${tag}S1.TXT") $(wait_ticks "$folder" "${tag}W1") $samples" \
-           "$(first_number "$folder/${tag}S3.TXT")"
+           "$(first_number "$folder/${tag}S3.TXT") $idle_today $idle_now"
     done
   done
 }
@@ -244,6 +261,13 @@ dos_benchmarks() {
           'BEGIN { ok = w <= l; if (c == "fixed 3000" && w > 1.05 * s) ok = 0; print ok ? "yes" : "no" }')
       fi
       echo "| $cycles | $file | $wait_today | $wait_now | $scan_now | $(ratio "$wait_now" "$scan_now") | $aim | $met |"
+      if [ "$cycles" = auto ]; then
+        local idle_today idle_now
+        idle_today=$(pick 7); idle_now=$(pick 8)
+        met=$(awk -v w="$idle_now" 'BEGIN { print w <= 0.5 ? "yes" : "no" }')
+        echo "| auto, 3 s idle before each run | $file | $idle_today | $idle_now | $scan_now |" \
+             "$(ratio "$idle_now" "$scan_now") | wait at most 0.5 s | $met |"
+      fi
       if [ "${cycles:0:8}" != "DOSBox-X" ]; then
         local handle
         handle=$(pick 6)

@@ -208,10 +208,29 @@ void zeroSegment(std::uint16_t segment) {
 // jump that flushes the queue of prefetched instructions (the segment
 // registers keep their real-mode bases and limits throughout); the flags,
 // and with them the interrupt flag, are put back as they were.
-bool cpuVisitProtectedMode() {
+namespace {
+
+// The machine status word's PE bit: set in protected mode, and in real
+// mode's stand-in under a V86 monitor (EMM386, QEMM, a Windows DOS box),
+// which traps privileged instructions.
+bool InRealMode() {
   std::uint16_t status = 0;
   asm volatile("smsw %0" : "=r"(status));
-  if ((status & 1) != 0) return false;
+  return (status & 1) == 0;
+}
+
+}  // namespace
+
+// STI then HLT: the interrupt that ends the halt runs, and the caller goes
+// on after it.
+bool cpuWaitForInterrupt() {
+  if (!InRealMode()) return false;
+  asm volatile("sti\n\thlt" : : : "memory");
+  return true;
+}
+
+bool cpuVisitProtectedMode() {
+  if (!InRealMode()) return false;
   asm volatile(
       "pushfl\n\t"
       "cli\n\t"
@@ -352,10 +371,12 @@ void dosExit(std::uint8_t code) {
 // INT 23h, the Ctrl-Break handler, as DOS calls it.
 void dosRaiseBreak() { asm volatile("int $0x23" : : : "memory"); }
 
-// INT 2Fh AX=1680h release the time slice; AL 00h when it was taken.
-void dosIdle() {
+// INT 2Fh AX=1680h release the time slice; AL 00h when it was taken, 80h
+// unchanged where nothing supports the call.
+bool dosIdle() {
   std::uint16_t ax = 0x1680;
   asm volatile("int $0x2F" : "+a"(ax) : : "memory");
+  return (ax & 0xFF) == 0;
 }
 
 // INT 1Ah AH=00h read the clock: CX:DX ticks since midnight (AL set when

@@ -103,8 +103,9 @@ void dosSetFarVector(std::uint8_t number, std::uint32_t handler);
 [[noreturn]] void dosExit(std::uint8_t code);
 // Runs the Ctrl-Break handler as DOS does when it sees Ctrl-C.
 void dosRaiseBreak();
-// Tells DOSBox or a multitasker that the program is idle (INT 2Fh).
-void dosIdle();
+// Tells DOSBox or a multitasker that the program is idle (INT 2Fh): true
+// where one took the time slice, false where none listens.
+bool dosIdle();
 
 // The BIOS clock (INT 1Ah): ticks since midnight, 18.2 a second.
 std::uint32_t biosTicks();
@@ -171,6 +172,11 @@ void zeroSegment(std::uint16_t segment);
 // status word), not under a V86 monitor. False where it was not safe and
 // nothing was done. Nothing else changes.
 bool cpuVisitProtectedMode();
+
+// Halts the processor until the next interrupt (the clock's, 18.2 times a
+// second, or a key's), where that is safe: in real mode, not under a V86
+// monitor. False where it was not safe and nothing was done.
+bool cpuWaitForInterrupt();
 
 // Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on,
 // and by the keyboard's break handler (INT 1Bh).

@@ -192,7 +192,10 @@ void DosConsole::waitKey() {
       return;
     }
     if (dos::dosKeyWaiting()) return;
-    dos::dosIdle();
+    // Where no multitasker takes the time slice (plain DOS, DOSBox), the
+    // processor halts until the next interrupt: at full speed DOSBox then
+    // leaves the host's core idle instead of running the loop.
+    if (!dos::dosIdle()) dos::cpuWaitForInterrupt();
   }
 }
 
