@@ -29,6 +29,10 @@ std::size_t ReadFar(std::FILE* stream, std::uint16_t segment, std::uint16_t offs
 // stream, empty.
 constexpr std::size_t kPlainNameBytes = 16;
 const char* PlainName(const std::FILE* stream);
+// Gives a read stream, such as one fdopen made, the name it was opened by.
+void KeepPlainName(std::FILE* stream, const char* name);
+// Sets a stream's error flag, as a failed read does (ferror tells).
+void SetStreamError(std::FILE* stream);
 // The DOS handle under a stream.
 std::int16_t StreamHandle(const std::FILE* stream);
 // Flushes and closes every open stream, as exit does.

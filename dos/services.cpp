@@ -79,12 +79,11 @@ std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_
 // AH=29h parse a name into an FCB: AL 0 (set the drive, name and
 // extension, blank where the name has none), DS:SI the name, ES:DI the
 // block. AL the result; SI past what was parsed.
-std::int32_t dosParseFcbName(const char* name, FileControlBlock& fcb) {
+bool dosParseFcbName(const char* name, FileControlBlock& fcb) {
   std::uint16_t ax = 0x2900;
   const char* rest = name;
   asm volatile("int $0x21" : "+a"(ax), "+S"(rest) : "D"(fcb.bytes) : "cc", "memory");
-  if (*rest != '\0') return -1;
-  return ax & 0xFF;
+  return *rest == '\0' && (ax & 0xFF) == 0;
 }
 
 namespace {
@@ -223,10 +222,8 @@ bool InRealMode() {
 
 // STI then HLT: the interrupt that ends the halt runs, and the caller goes
 // on after it.
-bool cpuWaitForInterrupt() {
-  if (!InRealMode()) return false;
-  asm volatile("sti\n\thlt" : : : "memory");
-  return true;
+void cpuWaitForInterrupt() {
+  if (InRealMode()) asm volatile("sti\n\thlt" : : : "memory");
 }
 
 bool cpuVisitProtectedMode() {

@@ -58,16 +58,15 @@ struct FileControlBlock {
   std::uint8_t bytes[37] = {};
 };
 constexpr std::uint8_t kFcbRecordBytes = 0x0E;   // a word, 128 once opened
-constexpr std::uint8_t kFcbFileBytes = 0x10;     // a double word
 constexpr std::uint8_t kFcbRandomRecord = 0x21;  // a double word
 // What the FCB calls give in AL.
 constexpr std::uint8_t kFcbDone = 0;
 constexpr std::uint8_t kFcbEndOfFile = 1;        // nothing read
 constexpr std::uint8_t kFcbPartialRecord = 3;    // the last record, padded with zeros
-// Fills the block's drive, name and extension from a name ("C:DOOM.WAD").
-// DOS's AL (0: a plain name, 1: wildcards, 0xFF: no such drive), or -1
-// where the name held more than a drive, name and extension.
-std::int32_t dosParseFcbName(const char* name, FileControlBlock& fcb);
+// Fills the block's drive, name and extension from a name ("C:DOOM.WAD"):
+// true where DOS took the whole name as a drive, a name and an extension,
+// without wildcards, on a drive it has.
+bool dosParseFcbName(const char* name, FileControlBlock& fcb);
 // 0 (kFcbDone) when the file was opened, 0xFF when not.
 std::uint8_t dosOpenFcb(FileControlBlock& fcb);
 std::uint8_t dosCloseFcb(FileControlBlock& fcb);
@@ -175,8 +174,8 @@ bool cpuVisitProtectedMode();
 
 // Halts the processor until the next interrupt (the clock's, 18.2 times a
 // second, or a key's), where that is safe: in real mode, not under a V86
-// monitor. False where it was not safe and nothing was done.
-bool cpuWaitForInterrupt();
+// monitor; elsewhere does nothing.
+void cpuWaitForInterrupt();
 
 // Set to 1 by the Ctrl-Break handler (INT 23h), which then lets DOS go on,
 // and by the keyboard's break handler (INT 1Bh).

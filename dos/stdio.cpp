@@ -228,17 +228,6 @@ std::uint8_t StreamFlags(const char* mode, FILE*& stream) {
   return flags;
 }
 
-// Keeps a copy of a name short enough for a file control block to hold:
-// a drive, 8 characters, a dot and 3. DOS's parse of it tells whether it
-// names a file of a drive's current folder.
-void KeepPlainName(FILE* stream, const char* name) {
-  std::size_t length = 0;
-  while (name[length] != '\0') ++length;
-  if (length >= vrt::kPlainNameBytes) return;
-  char* kept = PlainNameOf(stream);
-  for (std::size_t i = 0; i <= length; ++i) kept[i] = name[i];
-}
-
 // Makes the free stream the stream of the handle, empty.
 FILE* Attach(FILE* stream, std::int32_t handle, std::uint8_t flags) {
   stream->handle = static_cast<std::int16_t>(handle);
@@ -293,7 +282,7 @@ FILE* fopen(const char* name, const char* mode) {
     return nullptr;
   }
   Attach(stream, handle, flags);
-  if ((flags & kReadable) != 0) KeepPlainName(stream, name);
+  if ((flags & kReadable) != 0) vrt::KeepPlainName(stream, name);
   return stream;
 }
 
@@ -427,9 +416,22 @@ int fprintf(FILE* stream, const char* format, ...) {
 
 namespace vrt {
 
+// A copy of a name short enough for a file control block to hold: a
+// drive, 8 characters, a dot and 3. DOS's parse of it tells whether it
+// names a file of a drive's current folder.
+void KeepPlainName(FILE* stream, const char* name) {
+  std::size_t length = 0;
+  while (name[length] != '\0') ++length;
+  if (length >= kPlainNameBytes) return;
+  char* kept = PlainNameOf(stream);
+  for (std::size_t i = 0; i <= length; ++i) kept[i] = name[i];
+}
+
 const char* PlainName(const FILE* stream) { return PlainNameOf(stream); }
 
 std::int16_t StreamHandle(const FILE* stream) { return stream->handle; }
+
+void SetStreamError(FILE* stream) { stream->flags |= kError; }
 
 std::size_t ReadFar(FILE* stream, std::uint16_t segment, std::uint16_t offset, std::uint16_t bytes) {
   if ((stream->flags & (kReadable | kText)) != kReadable) {

@@ -17,20 +17,17 @@ std::uint32_t BytesFromTheStart(std::int16_t handle) {
 
 }  // namespace
 
-FileBlocks::FileBlocks(std::FILE* stream, std::uint16_t blockBytes) : stream_(stream), blockBytes_(blockBytes) {
-  byRecords_ = openControlBlock();
-}
-
 // A stream that has read from its file, and an empty file, are read
 // through the stream: the FCB is closed only after a read (see below).
-bool FileBlocks::openControlBlock() {
+FileBlocks::FileBlocks(std::FILE* stream, std::uint16_t blockBytes) : stream_(stream), blockBytes_(blockBytes) {
   const char* name = vrt::PlainName(stream_);
-  if (*name == '\0' || BytesFromTheStart(vrt::StreamHandle(stream_)) == 0) return false;
-  if (dos::dosParseFcbName(name, control_) != 0 || dos::dosOpenFcb(control_) != dos::kFcbDone) return false;
+  if (*name == '\0') return;
+  fileBytes_ = BytesFromTheStart(vrt::StreamHandle(stream_));
+  if (fileBytes_ == 0) return;
+  if (!dos::dosParseFcbName(name, control_) || dos::dosOpenFcb(control_) != dos::kFcbDone) return;
   // One record is one block; the random record, 0, is the file's first.
   std::memcpy(control_.bytes + dos::kFcbRecordBytes, &blockBytes_, sizeof blockBytes_);
-  std::memcpy(&fileBytes_, control_.bytes + dos::kFcbFileBytes, sizeof fileBytes_);
-  return true;
+  byRecords_ = true;
 }
 
 // DOSBox gives an FCB the handle already open on its file, the stream's,
@@ -40,15 +37,12 @@ FileBlocks::~FileBlocks() {
   if (byRecords_ && dos::dosSeek(vrt::StreamHandle(stream_), 0, 1) == 0) dos::dosCloseFcb(control_);
 }
 
-std::size_t FileBlocks::read(std::uint16_t segment, std::uint16_t offset) {
-  return byRecords_ ? readRecord(segment, offset) : vrt::ReadFar(stream_, segment, offset, blockBytes_);
-}
-
-// One record, read into segment:offset as DOS's transfer area, which is
+// A record is read into segment:offset as DOS's transfer area, which is
 // put back at once. The last record comes padded with zeros: its bytes are
 // what the file holds past the records before.
-std::size_t FileBlocks::readRecord(std::uint16_t segment, std::uint16_t offset) {
-  if (done_ >= fileBytes_ || failed_) return 0;
+std::size_t FileBlocks::read(std::uint16_t segment, std::uint16_t offset) {
+  if (!byRecords_) return vrt::ReadFar(stream_, segment, offset, blockBytes_);
+  if (done_ >= fileBytes_) return 0;
   const std::uint32_t left = fileBytes_ - done_;
   const std::uint32_t expected = left < blockBytes_ ? left : blockBytes_;
   const std::uint32_t area = dos::dosTransferArea();
@@ -56,13 +50,12 @@ std::size_t FileBlocks::readRecord(std::uint16_t segment, std::uint16_t offset) 
   std::uint16_t records = 1;
   const std::uint8_t result = dos::dosReadFcbRecords(control_, records);
   dos::dosSetTransferArea(area);
-  std::uint32_t got = 0;
-  if (result == dos::kFcbDone) got = expected;
-  if (result == dos::kFcbPartialRecord) got = expected < blockBytes_ ? expected : 0;
-  // Short of what the file holds: a read error, which an FCB tells as its end.
-  if (got < expected) failed_ = true;
-  done_ += got;
-  return got;
+  // Nothing read where the file holds more: a read error, which an FCB
+  // tells as its end, and which the stream's error flag then tells.
+  if (result != dos::kFcbDone && result != dos::kFcbPartialRecord) {
+    vrt::SetStreamError(stream_);
+    return 0;
+  }
+  done_ += expected;
+  return expected;
 }
-
-bool FileBlocks::failed() const { return byRecords_ ? failed_ : std::ferror(stream_) != 0; }

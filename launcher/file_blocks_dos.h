@@ -23,18 +23,14 @@ class FileBlocks {
   FileBlocks& operator=(const FileBlocks&) = delete;
 
   // The next block into segment:offset: its bytes, fewer than the block
-  // only at the end of the file or after a read error.
+  // only at the end of the file or after a read error (ferror on the
+  // stream tells).
   std::size_t read(std::uint16_t segment, std::uint16_t offset);
-  bool failed() const;
 
  private:
-  bool openControlBlock();
-  std::size_t readRecord(std::uint16_t segment, std::uint16_t offset);
-
   std::FILE* stream_;
   std::uint16_t blockBytes_;
   bool byRecords_ = false;
-  bool failed_ = false;
   std::uint32_t fileBytes_ = 0;
   std::uint32_t done_ = 0;
   dos::FileControlBlock control_;

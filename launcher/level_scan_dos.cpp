@@ -204,6 +204,6 @@ std::int16_t ScanLevelCodeOn(ScanPath, std::FILE* stream, char& episode, char& l
     carried = count - undecided;
     CarryTail(block, bytes, undecided, carried);
   }
-  if (result == kScanNoCode && file.failed()) result = kScanCannotOpen;
+  if (result == kScanNoCode && std::ferror(stream) != 0) result = kScanCannotOpen;
   return result;
 }

@@ -8,6 +8,7 @@
 #include <new>  // placement
 
 #include "dos/lib/strings.h"
+#include "dos/runtime.h"
 #include "dos/services.h"
 
 namespace con {
@@ -74,8 +75,12 @@ std::int32_t SizeOnDisk(const char* name) {
 
 }  // namespace
 
+// The stream keeps the name, so that the scan may read the file through a
+// file control block (dos/runtime.h).
 std::FILE* OpenRegularFile(const char* name, const char* mode) {
-  return StreamOverFile(dos::dosOpen(name, dos::kReadOnly), mode);
+  std::FILE* file = StreamOverFile(dos::dosOpen(name, dos::kReadOnly), mode);
+  if (file != nullptr) vrt::KeepPlainName(file, name);
+  return file;
 }
 
 // A file being written under a name DOS made up, renamed to the file it

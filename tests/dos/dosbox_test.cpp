@@ -438,6 +438,35 @@ TEST(DosBoxSpeed, GoesToFullSpeedForTheScanNotBefore) {
   }
 }
 
+// VORLAN reads a WAD of the current folder through a file control block,
+// which DOSBox does not charge as it charges a handle's reads, and one
+// named with a folder through its handle: KEYAFTER, resident over INT 21h,
+// counts the block reads of each run, and of them the FCB's. The WAD is
+// three 60 KiB blocks and a little, its header and directory too small to
+// count as block reads.
+TEST(DosBoxReads, AWadOfTheCurrentFolderThroughAnFcbOneWithAFolderThroughItsHandle) {
+  VORLAN_REQUIRE_DOS(Emulator::kDosBox);
+  DosBox box(Emulator::kDosBox);
+  box.putProgram("VORLAN");
+  box.putProgram("KEYAFTER");
+  constexpr std::uint32_t kBytes = 3 * 60 * 1024 + 100;
+  std::string wad = std::string("PWAD\x01\0\0\0", 8);
+  const std::uint32_t directory = kBytes - 16;
+  for (int shift = 0; shift < 32; shift += 8) wad += static_cast<char>((directory >> shift) & 0xFF);
+  wad += std::string(directory - wad.size(), 'x');
+  wad += std::string("\x0c\0\0\0\0\0\0\0E1M1\0\0\0\0", 16);
+  ASSERT_EQ(wad.size(), kBytes);
+  box.putFile("GAME.WAD", wad);
+  box.putFile("KEYS.IN", "\r\x1b");  // Enter on the first form, Esc on the second
+  ASSERT_TRUE(box.run({"KEYAFTER", "VORLAN GAME.WAD < KEYS.IN", "KEYAFTER COUNTS PLAIN.TXT",
+                       "VORLAN .\\GAME.WAD < KEYS.IN", "KEYAFTER COUNTS FOLDER.TXT"}))
+      << box.log();
+  // Three whole blocks, then the one that ends short at the end of the
+  // file; the stream asks once more, for the end.
+  EXPECT_EQ(box.file("PLAIN.TXT"), "4 4\r\n") << box.log();
+  EXPECT_EQ(box.file("FOLDER.TXT"), "5 0\r\n") << box.log();
+}
+
 // Keys that come while VORLAN.COM scans a WAD with no level code: 1 GiB of
 // holes where a key is to end the wait (nothing else ends it so soon), the
 // speed's own size where the keys are for the second form. KEYAFTER types

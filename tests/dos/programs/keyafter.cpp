@@ -7,8 +7,12 @@
 // that finds the buffer full waits for a later read. READS 0 types it at once. KEY 0000 is Ctrl-Break, raised
 // as the BIOS raises it (INT 1Bh). KEYAFTER stays resident, its handler in
 // front of INT 21h, for the rest of the DOS session.
+//
+// KEYAFTER COUNTS FILE: writes into FILE the block reads the resident copy
+// has counted, then those through an FCB ("5 3"), and sets them to 0.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "dos/services.h"
 
@@ -22,6 +26,7 @@ std::uint16_t HookLeft[kMostKeys]; // how often each is still to be typed
 std::uint16_t HookCount = 0;       // keys in the table
 std::uint16_t HookNext = 0;        // the first not yet typed
 std::uint16_t HookReads = 0;       // block reads so far
+std::uint16_t HookFcbReads = 0;    // of them, an FCB's
 std::uint16_t HookChain[2];        // DOS's own handler: offset, segment
 extern char __bss_end[];
 }
@@ -47,9 +52,31 @@ unsigned long Number(const char*& text, unsigned base) {
   }
 }
 
+// The resident copy is this very program: INT 21h points at its handler,
+// and its counts stand at the same offsets in its segment.
+int WriteCounts(const char* name) {
+  const std::uint32_t vector = dos::dosGetVector(0x21);
+  if ((vector & 0xFFFF) != reinterpret_cast<std::uintptr_t>(KeyAfterHook)) return 1;
+  const auto segment = static_cast<std::uint16_t>(vector >> 16);
+  const auto count = [segment](const std::uint16_t& at) {
+    const auto offset = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&at));
+    const auto value = static_cast<std::uint16_t>(dos::peekFar(segment, offset) | dos::peekFar(segment, offset + 1) << 8);
+    const std::uint16_t zero = 0;
+    dos::copyToSegment(segment, offset, &zero, sizeof zero);
+    return value;
+  };
+  const unsigned reads = count(HookReads);
+  const unsigned fcbReads = count(HookFcbReads);
+  std::FILE* out = std::fopen(name, "w");
+  if (out == nullptr) return 1;
+  std::fprintf(out, "%u %u\n", reads, fcbReads);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc == 3 && std::strcmp(argv[1], "COUNTS") == 0) return WriteCounts(argv[2]);
   for (int i = 1; i < argc && HookCount < kMostKeys; ++i) {
     const char* text = argv[i];
     const auto reads = static_cast<std::uint16_t>(Number(text, 10));

@@ -1,5 +1,6 @@
 # KEYAFTER's handler in front of INT 21h: it counts the reads of a block
-# (AH=3Fh with CX at least 1 KiB, or an FCB's block read, AH=27h) and, once as many as a key waits for have
+# (AH=3Fh with CX at least 1 KiB, or an FCB's block read, AH=27h, which it
+# also counts apart) and, once as many as a key waits for have
 # been asked for, types that key into the BIOS keyboard buffer, as often as
 # the key is to be typed. A key that finds the buffer full waits for the
 # next read, as if the typist waited for the program to take some. Then
@@ -20,9 +21,12 @@ KeyAfterHook:
     pushw %ax
     pushw %bx
     pushw %cx
-    movw %cs, %ax
-    movw %ax, %ds
-    incw HookReads
+    movw %cs, %bx
+    movw %bx, %ds
+    cmpb $0x27, %ah
+    jne 7f
+    incw HookFcbReads
+7:  incw HookReads
 1:  movw HookNext, %bx
     cmpw HookCount, %bx
     jae 2f
