@@ -268,7 +268,9 @@ dos_benchmarks() {
         echo "| auto, 3 s idle before each run | $file | $idle_today | $idle_now | $scan_now |" \
              "$(ratio "$idle_now" "$scan_now") | wait at most 0.5 s | $met |"
       fi
-      if [ "${cycles:0:8}" != "DOSBox-X" ]; then
+      # At cycles=auto each scan's speed follows the run before it (see
+      # PERFORMANCE.md): only fixed cycles compare the two reads.
+      if [ "${cycles:0:5}" = "fixed" ]; then
         local handle
         handle=$(pick 6)
         reads_lines+="| $cycles | $file | $handle | $scan_now | $(ratio "$scan_now" "$handle") |"$'\n'
@@ -282,7 +284,8 @@ dos_benchmarks() {
   done
   echo
   echo "The scan alone through the file's handle (the file named with a folder, \`.\\IWAD.WAD\`) and through a"
-  echo "file control block (\`IWAD.WAD\`), this build, the same DOSBox run:"
+  echo "file control block (\`IWAD.WAD\`), this build, the same DOSBox run, at fixed cycles (at \`cycles=auto\`"
+  echo "DOSBox's speed after the switch follows what ran before, which tells more than the reads):"
   echo
   echo "| DOSBox cycles | file | through the handle (s) | through an FCB (s) | FCB / handle |"
   echo "|---|---|---|---|---|"
