@@ -35,6 +35,9 @@ void KeepPlainName(std::FILE* stream, const char* name);
 void SetStreamError(std::FILE* stream);
 // The DOS handle under a stream.
 std::int16_t StreamHandle(const std::FILE* stream);
+// The size of the handle's file, its position left where it stood; 0
+// minus DOS's error when it cannot be had.
+std::int32_t FileSize(std::int16_t handle);
 // Flushes and closes every open stream, as exit does.
 void CloseAllStreams();
 

@@ -52,16 +52,15 @@ std::int32_t dosReadFar(std::int16_t handle, std::uint16_t segment, std::uint16_
 // File control blocks (INT 21h AH=0Fh and on): DOS's first file interface,
 // which names a file of a drive's current folder and reads it by records
 // into the disk transfer area. A block is 37 bytes: the drive (0: the
-// current one, 1: A:), the name and extension in blanks, and the fields
-// below.
+// current one, 1: A:), the name and extension in blanks, the record's size
+// (a word at 0Eh, 128 once opened) and, at 21h, the random record a block
+// read starts at (0: the file's first), which DOS moves on past the read.
 struct FileControlBlock {
   std::uint8_t bytes[37] = {};
 };
-constexpr std::uint8_t kFcbRecordBytes = 0x0E;   // a word, 128 once opened
-constexpr std::uint8_t kFcbRandomRecord = 0x21;  // a double word
+constexpr std::uint8_t kFcbRecordBytes = 0x0E;
 // What the FCB calls give in AL.
 constexpr std::uint8_t kFcbDone = 0;
-constexpr std::uint8_t kFcbEndOfFile = 1;        // nothing read
 constexpr std::uint8_t kFcbPartialRecord = 3;    // the last record, padded with zeros
 // Fills the block's drive, name and extension from a name ("C:DOOM.WAD"):
 // true where DOS took the whole name as a drive, a name and an extension,

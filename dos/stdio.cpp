@@ -253,16 +253,6 @@ int PrintInto(FILE* stream, const char* format, va_list args) {
   return failed ? -1 : count;
 }
 
-// The size of the handle's file, its position left where it stood; 0
-// minus DOS's error when it cannot be had.
-std::int32_t FileSize(std::int16_t handle) {
-  const std::int32_t here = dos::dosSeek(handle, 0, 1);
-  if (here < 0) return here;
-  const std::int32_t end = dos::dosSeek(handle, 0, 2);
-  dos::dosSeek(handle, here, 0);
-  return end;
-}
-
 }  // namespace
 
 extern "C" {
@@ -377,7 +367,7 @@ int fseek(FILE* stream, long offset, int whence) {
   if (whence == SEEK_CUR) {
     base = ftell(stream);
   } else if (whence == SEEK_END) {
-    base = FileSize(stream->handle);
+    base = vrt::FileSize(stream->handle);
     if (base < 0) SetErrno(base);
   } else if (whence != SEEK_SET) {
     errno = EINVAL;
@@ -430,6 +420,14 @@ void KeepPlainName(FILE* stream, const char* name) {
 const char* PlainName(const FILE* stream) { return PlainNameOf(stream); }
 
 std::int16_t StreamHandle(const FILE* stream) { return stream->handle; }
+
+std::int32_t FileSize(std::int16_t handle) {
+  const std::int32_t here = dos::dosSeek(handle, 0, 1);
+  if (here < 0) return here;
+  const std::int32_t end = dos::dosSeek(handle, 0, 2);
+  dos::dosSeek(handle, here, 0);
+  return end;
+}
 
 void SetStreamError(FILE* stream) { stream->flags |= kError; }
 

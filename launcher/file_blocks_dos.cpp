@@ -4,26 +4,16 @@
 
 #include "dos/runtime.h"
 
-namespace {
-
-// The bytes of the file whose handle stands at its start, the handle put
-// back there; 0 when the handle stands elsewhere or they cannot be told.
-std::uint32_t BytesFromTheStart(std::int16_t handle) {
-  if (dos::dosSeek(handle, 0, 1) != 0) return 0;
-  const std::int32_t end = dos::dosSeek(handle, 0, 2);
-  if (dos::dosSeek(handle, 0, 0) != 0 || end < 0) return 0;
-  return static_cast<std::uint32_t>(end);
-}
-
-}  // namespace
-
 // A stream that has read from its file, and an empty file, are read
 // through the stream: the FCB is closed only after a read (see below).
 FileBlocks::FileBlocks(std::FILE* stream, std::uint16_t blockBytes) : stream_(stream), blockBytes_(blockBytes) {
   const char* name = vrt::PlainName(stream_);
   if (*name == '\0') return;
-  fileBytes_ = BytesFromTheStart(vrt::StreamHandle(stream_));
-  if (fileBytes_ == 0) return;
+  const std::int16_t handle = vrt::StreamHandle(stream_);
+  if (dos::dosSeek(handle, 0, 1) != 0) return;
+  const std::int32_t bytes = vrt::FileSize(handle);
+  if (bytes <= 0) return;
+  fileBytes_ = static_cast<std::uint32_t>(bytes);
   if (!dos::dosParseFcbName(name, control_) || dos::dosOpenFcb(control_) != dos::kFcbDone) return;
   // One record is one block; the random record, 0, is the file's first.
   std::memcpy(control_.bytes + dos::kFcbRecordBytes, &blockBytes_, sizeof blockBytes_);

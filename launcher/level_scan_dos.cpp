@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <new>
 
-#include "dos/runtime.h"
 #include "dos/services.h"
 #include "launcher/file_blocks_dos.h"
 #include "launcher/level_scan.h"
