@@ -15,13 +15,10 @@
 #include "dos/services.h"
 #include "launcher/sample_sieve.h"
 
-// The two inner loops' common ends: a window none of whose four places is
-// likely goes back to the loop (512); a likely place 0, 4, 8 or 12 bytes in
-// leaves it with ESI on that place (800 to 812).
-#define VORLAN_WINDOW_EXITS \
-  "512:\n\t"       \
-  "xorb %%dl, %%dl\n\t" \
-  "jmp 2b\n"        \
+// The two inner loops' common ends: a likely place 0, 4, 8 or 12 bytes
+// into the four being looked at leaves the loop with ESI on that place
+// (800 to 812).
+#define VORLAN_LIKELY_EXITS \
   "800:\n\t"       \
   "jmp 9f\n"        \
   "804:\n\t"       \
@@ -106,7 +103,11 @@ std::uint32_t FirstLikelySample(std::uint32_t at, std::uint32_t windows, const s
       "je 812f\n\t"
       "cmpb $'E', %%fs:10(%%si)\n\t"
       "je 812f\n"
-      VORLAN_WINDOW_EXITS
+      // None of the four is likely: back to the loop.
+      "512:\n\t"
+      "xorb %%dl, %%dl\n\t"
+      "jmp 2b\n"
+      VORLAN_LIKELY_EXITS
       : "+S"(at), "+c"(windows), "+b"(classes)
       :
       : "edx", "cc", "memory");
@@ -135,14 +136,17 @@ std::size_t NextLikelyFarSample(FarBytes bytes, std::size_t at, std::size_t stop
 //
 // The word at a pair's place (its first byte in BL, its second in BH) is
 // the index into a table of 65536 entries in the segment GS holds; an
-// entry is 1 where either byte is an 'E' or an 'M'. Four pairs (16 bytes)
-// cost eleven instructions, as four samples do, but a pair has an entry
-// four times in 256 on random bytes where a sample has a class twelve
-// times: three windows in 50 go the slow way instead of nine.
+// entry is 1 where the pair has one of the shapes that a code starting up
+// to two places before it or one after it leaves there (IsPairOfACode).
+// On random bytes a pair has an entry about once in 230 where a sample has
+// a class twelve times in 256, so the loop takes eight pairs (32 bytes)
+// a pass, for nineteen instructions where four samples cost eleven, and
+// still only one window in 30 goes the slow way (of the samples' windows
+// one in 5.6).
 
 namespace {
 
-// The first pair, in `windows` windows of four from `at`, that is likely
+// The first pair, in `windows` windows of eight from `at`, that is likely
 // (see NextLikelyPair); past the last window when none is. Its neighbours
 // may lie past the window's end: the exact test refuses what they add.
 std::uint32_t FirstLikelyPair(std::uint32_t at, std::uint32_t windows) {
@@ -157,14 +161,25 @@ std::uint32_t FirstLikelyPair(std::uint32_t at, std::uint32_t windows) {
       "orb %%gs:(%%bx), %%dl\n\t"
       "movw %%fs:12(%%si), %%bx\n\t"
       "orb %%gs:(%%bx), %%dl\n\t"
-      "jnz 3f\n"
+      "movw %%fs:16(%%si), %%bx\n\t"
+      "orb %%gs:(%%bx), %%dl\n\t"
+      "movw %%fs:20(%%si), %%bx\n\t"
+      "orb %%gs:(%%bx), %%dl\n\t"
+      "movw %%fs:24(%%si), %%bx\n\t"
+      "orb %%gs:(%%bx), %%dl\n\t"
+      "movw %%fs:28(%%si), %%bx\n\t"
+      "orb %%gs:(%%bx), %%dl\n\t"
+      "jnz 3f\n\t"
+      "addw $32, %%si\n"
       "2:\n\t"
-      "addw $16, %%si\n\t"
       "loop 1b\n\t"
       "jmp 9f\n"
-      // A window with a pair in the table: each pair with its neighbours,
-      // an 'M' two places after an 'E' of the pair, an 'E' two before an 'M'.
+      // A window with a pair in the table: its two halves in turn (DH
+      // counts them), each pair with its neighbours, an 'M' two places
+      // after an 'E' of the pair, an 'E' two before an 'M'.
       "3:\n\t"
+      "movb $2, %%dh\n"
+      "4:\n\t"
       "movw %%fs:0(%%si), %%bx\n\t"
       "cmpb $0, %%gs:(%%bx)\n\t"
       "je 500f\n\t"
@@ -212,19 +227,35 @@ std::uint32_t FirstLikelyPair(std::uint32_t at, std::uint32_t windows) {
       "je 812f\n\t"
       "cmpb $'E', %%fs:11(%%si)\n\t"
       "je 812f\n"
-      VORLAN_WINDOW_EXITS
+      // None of the half's four is likely: the next half, or the loop.
+      "512:\n\t"
+      "addw $16, %%si\n\t"
+      "decb %%dh\n\t"
+      "jnz 4b\n\t"
+      "xorb %%dl, %%dl\n\t"
+      "jmp 2b\n"
+      VORLAN_LIKELY_EXITS
       : "+S"(at), "+c"(windows)
       :
       : "ebx", "edx", "cc", "memory");
   return at;
 }
 
-bool IsPairPart(std::uint8_t byte) { return byte == 'E' || byte == 'M'; }
+// The shapes the four codes around a pair at q leave in it: the code at
+// q + 1 its 'E' second; the code at q its 'E' and a digit; the one at
+// q - 1 a digit and its 'M'; the one at q - 2 its 'M' and a digit. (The
+// code at q - 3 has only a digit there, but its 'E' is the second byte of
+// the pair four places before, which the loop looked at.)
+bool IsPairOfACode(std::uint8_t first, std::uint8_t second) {
+  if (second == 'E') return true;
+  if (first == 'E' || first == 'M') return IsCodeDigit(second);
+  return second == 'M' && IsCodeDigit(first);
+}
 
 // What the machine code tests of a pair, in C++: the pairs left over after
 // the last whole window.
 bool IsLikelyPair(FarBytes bytes, std::size_t at) {
-  if (!IsPairPart(bytes[at]) && !IsPairPart(bytes[at + 1])) return false;
+  if (!IsPairOfACode(bytes[at], bytes[at + 1])) return false;
   return bytes[at + 2] == 'M' || bytes[at + 3] == 'M' || bytes[at - 2] == 'E' || bytes[at - 1] == 'E';
 }
 
@@ -234,23 +265,23 @@ void FillPairTable(std::uint16_t segment) {
   dos::zeroSegment(segment);
   dos::loadGs(segment);
   auto* table = reinterpret_cast<__seg_gs std::uint8_t*>(std::uintptr_t{0});
-  constexpr std::uint32_t kParts[] = {'E', 'M'};
-  for (std::uint32_t other = 0; other < 0x100; ++other) {
-    for (const std::uint32_t part : kParts) {
-      table[part | other << 8] = 1;
-      table[other | part << 8] = 1;
-    }
+  const auto mark = [table](std::uint32_t first, std::uint32_t second) { table[first | second << 8] = 1; };
+  for (std::uint32_t other = 0; other < 0x100; ++other) mark(other, 'E');
+  for (std::uint32_t digit = '0'; digit <= '9'; ++digit) {
+    mark('E', digit);
+    mark(digit, 'M');
+    mark('M', digit);
   }
 }
 
 std::size_t NextLikelyPair(FarBytes bytes, std::size_t at, std::size_t stop) {
   if (at >= stop) return at;
   // The loop's counter is CX: at most 65535 windows a call.
-  std::size_t windows = (stop - at + 3) / 16;
+  std::size_t windows = (stop - at + 3) / 32;
   if (windows > 0xFFFF) windows = 0xFFFF;
   if (windows > 0) {
     const auto offset = reinterpret_cast<std::uintptr_t>(bytes);
-    const std::size_t last = at + 16 * windows;
+    const std::size_t last = at + 32 * windows;
     at = FirstLikelyPair(static_cast<std::uint32_t>(offset + at), windows) - offset;
     if (at < last) return at;
   }
@@ -260,4 +291,4 @@ std::size_t NextLikelyPair(FarBytes bytes, std::size_t at, std::size_t stop) {
   return at;
 }
 
-#undef VORLAN_WINDOW_EXITS
+#undef VORLAN_LIKELY_EXITS

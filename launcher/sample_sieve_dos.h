@@ -21,6 +21,7 @@ void FillPairTable(std::uint16_t segment);
 // at each place and the one after it) that is likely part of a code: an
 // 'E' of the pair with an 'M' two places on, or an 'M' with an 'E' two
 // places before; a place at or past `stop` when none is. Every code that
-// starts in [q - 2, q + 1] has an 'E' or an 'M' in the pair at q. Reads
+// starts in [q - 2, q + 1] leaves its 'E' or its 'M' in the pair at q, in
+// a shape the table knows (a code starting at q + 1 only its 'E'). Reads
 // two bytes before `at` and up to three past `stop`; GS holds the table.
 std::size_t NextLikelyPair(FarBytes bytes, std::size_t at, std::size_t stop);
