@@ -4,12 +4,16 @@
 # 10 MiB in, and 28 MiB with no code, read to its end) in DOSBox at its
 # default cycles=auto and at fixed cycles 3000 and 20000, today's build
 # (BENCH_DOS_BASELINE, by default the last commit before the 60 KiB blocks)
-# beside this one in the same run; the pairs' table beside the samples it
-# replaced; and the host processor time DOSBox takes while a form waits.
+# beside this one in the same run; DOSBox's speed tick by tick after the
+# switch; the pairs' sieve beside the samples and the pairs before it; and
+# the host processor time DOSBox takes while a form waits.
 # Every time comes from the BIOS clock inside DOSBox (18.2 ticks a second);
 # the rounds run in turn, and a figure is the median of the rounds.
 
 dos_baseline=${BENCH_DOS_BASELINE:-7ec3146}
+# The last build whose pairs' table held every pair with an 'E' or an 'M',
+# four pairs a pass: the sieve table sets this one beside it.
+dos_pairs_before=${BENCH_DOS_PAIRS_BEFORE:-26afc6c}
 
 # Runs the batch lines in a headless DOSBox at the cycles on the folder;
 # 1800 s at most.
@@ -28,12 +32,14 @@ hex_symbol() { printf '%d\n' "$(grep -m1 -E "^ +0x[0-9a-f]+ +$2 = " "$1" | awk '
 # The first number of a file of DOSBox's folder (SCANTIME's ticks, TICKS's count).
 first_number() { awk 'NR == 1 { print $1 + 0 }' "$1"; }
 
-# The DOS tools of the baseline commit, built from its tracked files alone.
+# The DOS tools of a commit (by default the baseline), built from its
+# tracked files alone; prints the build's folder.
 build_dos_baseline() {
-  local source=$work/dos-baseline-src build=$work/dos-baseline-build
+  local commit=${1:-$dos_baseline} name=${2:-baseline}
+  local source=$work/dos-$name-src build=$work/dos-$name-build
   rm -rf "$source"
   mkdir -p "$source"
-  git -C "$root" archive "$dos_baseline" | tar -x -C "$source"
+  git -C "$root" archive "$commit" | tar -x -C "$source"
   cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake >/dev/null
   cmake --build "$build" -j "$(nproc)" --target VORLAN SCANTIME >/dev/null
   echo "$build"
@@ -69,11 +75,12 @@ wait_ticks() {
 # one, in turns of order, and this build's scan of the file named with a
 # folder (.\IWAD.WAD), which it reads through the handle, not a file
 # control block; at 3000 also this build's scan with LOADFIX leaving it
-# room for the block but not for the pairs' table (the samples); at auto
+# room for the block but not for the pairs' table (the samples), and the
+# scan of the build before the pairs' table changed; at auto
 # also both waits after 3 s of DOS idle before each run. Prints one line
 # per round and file: the file's name, then the ticks of "scan-today
 # wait-today scan-now wait-now scan-samples scan-handle idle-wait-today
-# idle-wait-now" ("-" where not measured).
+# idle-wait-now scan-pairs-before" ("-" where not measured).
 dos_rounds() {
   local folder=$1 cycles=$2 held=$3 round file tag lines=()
   for round in $(seq "$rounds"); do
@@ -86,6 +93,7 @@ dos_rounds() {
       if ((round % 2)); then lines+=("${today[@]}" "$handle" "${now[@]}"); else lines+=("${now[@]}" "$handle" "${today[@]}"); fi
       if [ "$cycles" = "fixed 3000" ]; then
         lines+=("LOADFIX -$held" "SCANTIME scan $file.WAD 0 ${tag}S2.TXT" "LOADFIX -F")
+        lines+=("SCANTIM1 scan $file.WAD 0 ${tag}S4.TXT")
       fi
       if [ "$cycles" = auto ]; then
         mapfile -t -O "${#lines[@]}" lines < <(wait_lines VORLAN0 "$file.WAD" "${tag}I0" "" 55)
@@ -97,12 +105,13 @@ dos_rounds() {
   for round in $(seq "$rounds"); do
     for file in IWAD NOCODE; do
       tag=${file:0:1}$round
-      local samples=- idle_today=- idle_now=-
+      local samples=- idle_today=- idle_now=- pairs_before=-
       [ -f "$folder/${tag}S2.TXT" ] && samples=$(first_number "$folder/${tag}S2.TXT")
+      [ -f "$folder/${tag}S4.TXT" ] && pairs_before=$(first_number "$folder/${tag}S4.TXT")
       [ -f "$folder/${tag}I0A.TXT" ] && idle_today=$(wait_ticks "$folder" "${tag}I0") idle_now=$(wait_ticks "$folder" "${tag}I1")
       echo "$file $(first_number "$folder/${tag}S0.TXT") $(wait_ticks "$folder" "${tag}W0")" \
            "$(first_number "$folder/${tag}S1.TXT") $(wait_ticks "$folder" "${tag}W1") $samples" \
-           "$(first_number "$folder/${tag}S3.TXT") $idle_today $idle_now"
+           "$(first_number "$folder/${tag}S3.TXT") $idle_today $idle_now $pairs_before"
     done
   done
 }
@@ -163,6 +172,60 @@ dosbox_x_rounds() {
   rm -f "$image"
 }
 
+# DOSBox's speed tick by tick after the switch (RAMP: thousands of LOOP
+# instructions a tick), $rounds rounds: at fixed 3000 cycles, and at
+# cycles=auto right after a scan at full speed and after 3 s of DOS idle.
+# Prints one line per case: its name, then the medians of the 20 ticks.
+dos_ramp_rounds() {
+  local folder=$1 round kind lines=()
+  for round in $(seq "$rounds"); do lines+=("RAMP RF$round.TXT"); done
+  run_dosbox "$folder" "fixed 3000" "${lines[@]}" || return 1
+  lines=()
+  for round in $(seq "$rounds"); do
+    lines+=("SCANTIME scan NOCODE.WAD 0 RS$round.TXT" "RAMP RB$round.TXT" "TICKS RT$round.TXT 55" "RAMP RI$round.TXT")
+  done
+  run_dosbox "$folder" auto "${lines[@]}" || return 1
+  for kind in F B I; do
+    local tick line=$kind
+    for tick in $(seq 20); do
+      line+=" $(for round in $(seq "$rounds"); do awk -v k="$tick" '{ print $k + 0 }' "$folder/R$kind$round.TXT"; done | median)"
+    done
+    echo "$line"
+  done
+}
+
+# The table of dos_ramp_rounds' lines, with the tick in which the work of
+# a scan of SCAN ticks at fixed 3000 cycles would be done at each speed.
+dos_ramp_table() {
+  local ramp=$1 scan=$2 kind name
+  echo
+  echo "DOSBox's speed after the switch at cycles=auto, tick by tick (55 ms): thousands of LOOP instructions"
+  echo "run in each tick (RAMP.COM, medians of $rounds rounds; DOSBox takes about a cycle an instruction), and"
+  echo "the tick after the switch in which the work of the 28 MiB scan ($scan ticks at fixed 3000 cycles) is done"
+  echo "at that speed. DOSBox picks its speed at the switch from the time counted since it last picked one,"
+  echo "then each quarter of a second, at most about ten times faster each time:"
+  echo
+  echo "| DOSBox cycles | ticks 1 to 10 after the switch | ticks 11 to 20 | the 28 MiB scan's work done in tick |"
+  echo "|---|---|---|---|"
+  for kind in F B I; do
+    case $kind in
+      F) name="fixed 3000" ;;
+      B) name="auto, right after a scan at full speed" ;;
+      I) name="auto, after 3 s of DOS idle" ;;
+    esac
+    echo "$ramp" | awk -v k="$kind" -v n="$name" -v scan="$scan" '
+      $1 == "F" { per3000 = $2 }
+      $1 == k {
+        need = scan * per3000; done = 0; at = k == "F" ? scan : "more than 20"
+        for (t = 1; t <= 20 && at == "more than 20"; t++) { done += $(t + 1); if (done >= need) at = t }
+        first = ""; second = ""
+        for (t = 1; t <= 10; t++) first = first (t > 1 ? " " : "") $(t + 1)
+        for (t = 11; t <= 20; t++) second = second (t > 11 ? " " : "") $(t + 1)
+        printf "| %s | %s | %s | %s |\n", n, first, second, at
+      }'
+  done
+}
+
 # DOSBox's processor time over 10 s (percent of one core) at cycles=auto
 # while a form waits for a key typed on the keyboard: the first form, or
 # the second after KEYAFTER typed Enter for the first.
@@ -186,19 +249,21 @@ dos_idle_percent() {
 }
 
 dos_benchmarks() {
-  local dos_build=$root/build-dos folder=$work/dosbox baseline
+  local dos_build=$root/build-dos folder=$work/dosbox baseline pairs_before
   need_package dosbox dosbox
   make -C "$root" dos >/dev/null
   baseline=$(build_dos_baseline)
+  pairs_before=$(build_dos_baseline "$dos_pairs_before" pairs-before)
   rm -rf "$folder"
   mkdir -p "$folder"
   "$tools/make_wad" 27 iwad "$folder/IWAD.WAD"
   "$tools/make_wad" 28 iwadnocode "$folder/NOCODE.WAD"
   printf 'PWAD\001\000\000\000\014\000\000\000\014\000\000\000\000\000\000\000E2M4\000\000\000\000' >"$folder/TINY.WAD"
   cp "$dos_build"/VORLAN.COM "$dos_build"/HEAPFORM.COM "$dos_build"/TICKS.COM "$dos_build"/SCANTIME.COM \
-     "$dos_build"/RTCHECK.COM "$dos_build"/KEYAFTER.COM "$folder/"
+     "$dos_build"/RTCHECK.COM "$dos_build"/KEYAFTER.COM "$dos_build"/RAMP.COM "$folder/"
   cp "$baseline/VORLAN.COM" "$folder/VORLAN0.COM"
   cp "$baseline/SCANTIME.COM" "$folder/SCANTIM0.COM"
+  cp "$pairs_before/SCANTIME.COM" "$folder/SCANTIM1.COM"
   printf '\033' >"$folder/ESC.IN"
   printf '\r\033' >"$folder/SCAN.IN"   # Enter on the first form (the wait), Esc on the second
   printf 'M\n' >"$folder/MEMCASE.TXT"
@@ -233,7 +298,7 @@ dos_benchmarks() {
   echo
   echo "| DOSBox cycles | file | today: wait (s) | now: wait (s) | now: scan alone (s) | now: wait / scan | aim | met |"
   echo "|---|---|---|---|---|---|---|---|"
-  local cycles measured sieve_lines="" reads_lines=""
+  local cycles measured sieve_lines="" reads_lines="" scan_3000_nocode=""
   for cycles in auto "fixed 3000" "fixed 20000" "DOSBox-X auto" "DOSBox-X auto, disk image"; do
     if [ "${cycles:0:8}" = "DOSBox-X" ]; then
       local where=folder
@@ -275,13 +340,19 @@ dos_benchmarks() {
         handle=$(pick 6)
         reads_lines+="| $cycles | $file | $handle | $scan_now | $(ratio "$scan_now" "$handle") |"$'\n'
       fi
+      if [ "$cycles/$file" = "fixed 3000/NOCODE" ]; then
+        scan_3000_nocode=$(echo "$measured" | awk '$1 == "NOCODE" { print $4 }' | median)
+      fi
       if [ "$cycles" = "fixed 3000" ]; then
-        local samples pairs
-        samples=$(pick 5); pairs=$scan_now
-        sieve_lines+="| $file | $samples | $pairs | $(ratio "$pairs" "$samples") |"$'\n'
+        local samples pairs before
+        samples=$(pick 5); pairs=$scan_now; before=$(pick 9)
+        sieve_lines+="| $file | $samples | $before | $pairs | $(ratio "$pairs" "$samples") | $(ratio "$pairs" "$before") |"$'\n'
       fi
     done
   done
+  local ramp
+  ramp=$(dos_ramp_rounds "$folder") || return 1
+  dos_ramp_table "$ramp" "$scan_3000_nocode"
   echo
   echo "The scan alone through the file's handle (the file named with a folder, \`.\\IWAD.WAD\`) and through a"
   echo "file control block (\`IWAD.WAD\`), this build, the same DOSBox run, at fixed cycles (at \`cycles=auto\`"
@@ -293,10 +364,12 @@ dos_benchmarks() {
   echo
   echo "The sieve at fixed 3000 cycles, the same 60 KiB reads: *samples*: one byte in four through the"
   echo "256-byte class table (LOADFIX leaves room for the block but not for the pairs' table); *pairs*: two"
-  echo "bytes in four through the table of every pair. Kept where pairs / samples is at most 0.90."
+  echo "bytes in four through a table of every pair, eight pairs a pass, the table holding only the shapes"
+  echo "of a code's bytes; *pairs of $dos_pairs_before*: four pairs a pass, the table holding every pair with"
+  echo "an 'E' or an 'M'. Each kept where it is at most 0.90 times what it replaced."
   echo
-  echo "| file | samples: scan alone (s) | pairs: scan alone (s) | pairs / samples |"
-  echo "|---|---|---|---|"
+  echo "| file | samples: scan alone (s) | pairs of $dos_pairs_before: scan alone (s) | pairs: scan alone (s) | pairs / samples | pairs / pairs of $dos_pairs_before |"
+  echo "|---|---|---|---|---|---|"
   printf '%s' "$sieve_lines"
   echo
   echo "DOSBox's processor time at cycles=auto over 10 s while a form waits for a key (percent of one host core):"
