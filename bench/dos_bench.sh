@@ -314,7 +314,11 @@ dos_benchmarks() {
       local wait_today wait_now scan_now aim met limit
       wait_today=$(pick 2); scan_now=$(pick 3); wait_now=$(pick 4)
       case "$cycles/$file" in
-        auto/* | "DOSBox-X auto"/*) limit=0.5; aim="wait at most 0.5 s" ;;
+        # Right after a run at full speed DOSBox's own speed bounds the wait
+        # (the speed table); the aim is the wait a user meets, after a time
+        # at the first form (the idle rows).
+        auto/*) limit=""; aim="reported: the speed table bounds it" ;;
+        "DOSBox-X auto"/*) limit=0.5; aim="wait at most 0.5 s" ;;
         "fixed 3000/IWAD") limit=3.0; aim="wait at most 3.0 s, wait / scan at most 1.05" ;;
         "fixed 3000/NOCODE") limit=9.0; aim="wait at most 9 s, wait / scan at most 1.05" ;;
         "fixed 20000/IWAD") limit=0.8; aim="wait at most 0.8 s" ;;
@@ -325,7 +329,9 @@ dos_benchmarks() {
         met=$(awk -v w="$wait_now" -v s="$scan_now" -v l="$limit" -v c="$cycles" \
           'BEGIN { ok = w <= l; if (c == "fixed 3000" && w > 1.05 * s) ok = 0; print ok ? "yes" : "no" }')
       fi
-      echo "| $cycles | $file | $wait_today | $wait_now | $scan_now | $(ratio "$wait_now" "$scan_now") | $aim | $met |"
+      local name=$cycles
+      [ "$cycles" = auto ] && name="auto, right after a scan at full speed"
+      echo "| $name | $file | $wait_today | $wait_now | $scan_now | $(ratio "$wait_now" "$scan_now") | $aim | $met |"
       if [ "$cycles" = auto ]; then
         local idle_today idle_now
         idle_today=$(pick 7); idle_now=$(pick 8)

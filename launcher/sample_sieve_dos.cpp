@@ -141,7 +141,7 @@ std::size_t NextLikelyFarSample(FarBytes bytes, std::size_t at, std::size_t stop
 // On random bytes a pair has an entry about once in 230 where a sample has
 // a class twelve times in 256, so the loop takes eight pairs (32 bytes)
 // a pass, for nineteen instructions where four samples cost eleven, and
-// still only one window in 30 goes the slow way (of the samples' windows
+// still only one window in 29 goes the slow way (of the samples' windows
 // one in 5.6).
 
 namespace {
