@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "dos/lib/format.h"
 #include "dos/runtime.h"
@@ -410,11 +411,8 @@ namespace vrt {
 // drive, 8 characters, a dot and 3. DOS's parse of it tells whether it
 // names a file of a drive's current folder.
 void KeepPlainName(FILE* stream, const char* name) {
-  std::size_t length = 0;
-  while (name[length] != '\0') ++length;
-  if (length >= kPlainNameBytes) return;
-  char* kept = PlainNameOf(stream);
-  for (std::size_t i = 0; i <= length; ++i) kept[i] = name[i];
+  const std::size_t length = std::strlen(name);
+  if (length < kPlainNameBytes) std::memcpy(PlainNameOf(stream), name, length + 1);
 }
 
 const char* PlainName(const FILE* stream) { return PlainNameOf(stream); }

@@ -34,7 +34,6 @@
 
 namespace {
 
-
 // The block's place in its segment: the carried bytes stand in front of
 // it, and the inner step reads up to two bytes past its end.
 constexpr std::uint16_t kBlockStart = 16;

@@ -13,17 +13,12 @@
 
 #include "dos/services.h"
 #include "launcher/level_scan.h"
+#include "tests/dos/programs/decimal.h"
 
 namespace {
 
 constexpr std::uint16_t kBlock = 8192;
 std::uint8_t block[kBlock];
-
-std::uint32_t Decimal(const char* text) {
-  std::uint32_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<std::uint32_t>(*text - '0');
-  return value;
-}
 
 // Reads up to `limit` bytes (0: to the end) in blocks; adds up their bytes
 // when asked. Gives the bytes read, or their sum.

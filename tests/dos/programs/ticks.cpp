@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "dos/services.h"
+#include "tests/dos/programs/decimal.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 2) return 2;
   if (argc > 2) {
-    std::uint32_t idle = 0;
-    for (const char* digit = argv[2]; *digit >= '0' && *digit <= '9'; ++digit) idle = idle * 10 + (*digit - '0');
+    const std::uint32_t idle = Decimal(argv[2]);
     const std::uint32_t from = dos::biosTickCount();
     while (dos::biosTickCount() - from < idle) dos::dosIdle();
   }
